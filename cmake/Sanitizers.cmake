@@ -1,0 +1,10 @@
+# Applied to every target (ours and JUCE's), so instrumented and plain code never mix in one binary.
+if(VELK_SANITIZER STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(VELK_SANITIZER STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT VELK_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "VELK_SANITIZER must be empty, address or thread (got '${VELK_SANITIZER}')")
+endif()

@@ -1,0 +1,9 @@
+set(VELK_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/EmbeddedResources.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/MessageThreadPoller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/ParameterLayout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/ParameterText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessorShell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessorAudio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessorSlots.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessorState.cpp)

@@ -1,0 +1,43 @@
+#include <juce_events/juce_events.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+// Tests must never see the user's real settings or presets.
+juce::File makeTemporaryHome()
+{
+    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getNonexistentChildFile ("velk-test-home", {}, false);
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    return home;
+}
+
+class JuceEnvironment final : public ::testing::Environment
+{
+public:
+    explicit JuceEnvironment (juce::File homeToRemove) : home (std::move (homeToRemove)) {}
+
+    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override
+    {
+        juce.reset();
+        home.deleteRecursively();
+    }
+
+private:
+    juce::File home;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    auto home = makeTemporaryHome();
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new JuceEnvironment (home));
+    return RUN_ALL_TESTS();
+}
