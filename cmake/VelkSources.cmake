@@ -1,9 +1,16 @@
 set(VELK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../engine/EmbeddedResources.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/FactoryPresets.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/PresetStore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/UserFolders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../engine/MessageThreadPoller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../engine/ParameterLayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../engine/ParameterText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/ParameterTree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessorShell.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessorAudio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/SignalChainSetup.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessBlock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/Metering.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessorSlots.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/ChangeTracking.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessorState.cpp)

@@ -43,6 +43,10 @@ VelkAudioProcessor::VelkAudioProcessor()
             apvts.addParameterListener (trackedParameterIds[i], this);
     }
 
+    presetStore = std::make_unique<PresetStore> (apvts, stateLock, "zarnok", "VELK", &applyingState, &loadingState,
+                                                 [this] (const juce::String& name) { onPresetLoaded (name); });
+    presetStore->loadDefaultPreset();
+
     lastBlockTime = lastDecayTime = nowInSeconds();
 
     messagePoller.startTimer (pollerIntervalMs);

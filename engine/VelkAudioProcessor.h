@@ -1,13 +1,17 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "engine/MessageThreadPoller.h"
 #include "engine/ParameterLayout.h"
+#include "engine/PresetStore.h"
 
 class VelkAudioProcessor final : public juce::AudioProcessor,
                                  public juce::ChangeBroadcaster,
@@ -65,6 +69,86 @@ public:
     int getActiveSlot() const noexcept { return isStateA.load (std::memory_order_acquire) ? 0 : 1; }
 
     //==============================================================================
+    // A/B slots (ProcessorSlots.cpp) and change tracking (ChangeTracking.cpp).
+    static constexpr size_t maxSlotBlobBytes = 1048576;
+
+    void switchToSlotA();
+    void switchToSlotB();
+    bool copySlot (int fromSlot, int toSlot);
+    bool copyActiveSlotToOther();
+    bool resetSlotToDefault (int slot);
+    bool setSlotStateBlob (int slot, const juce::MemoryBlock& blob);
+    void setSlotMetadata (int slot, const juce::String& presetName, bool dirty, bool hasBaseline,
+                          const std::vector<float>& baselineValues);
+    bool getSlotStateBlob (int slot, juce::MemoryBlock& out);
+    bool getSlotStateTree (int slot, juce::ValueTree& out);
+    bool isValidSlotBlob (const juce::MemoryBlock& blob) const;
+    void captureStateBlob (juce::MemoryBlock& out);
+    bool applyStateBlob (const juce::MemoryBlock& blob);
+
+    void captureSlotBaseline (int slot);
+    void computeSlotDirty (int slot);
+    static bool valuesEqualAtDisplayResolution (const juce::AudioProcessorValueTreeState& state,
+                                                const juce::String& parameterID, float a, float b) noexcept;
+    static double quantiseForDisplay (const juce::String& parameterID, double plainValue) noexcept;
+
+    //==============================================================================
+    // Saved state (ProcessorState.cpp).
+    static constexpr int maxStateChunkBytes = 4194304;
+
+    struct SlotReadResult
+    {
+        juce::MemoryBlock blob;
+        juce::String presetName;
+        std::array<float, numTrackedParameters> baseline {};
+        std::uint32_t dirtyMask = 0;
+        bool dirty = false;
+        bool valid = false;
+    };
+
+    SlotReadResult readSlotFromState (const juce::XmlElement& state, int slot) const;
+    juce::String slotBaselineToString (int slot) const;
+
+    //==============================================================================
+    // Signal chain: set-up (SignalChainSetup.cpp), stages (DynamicsStages.h), block loop
+    // (ProcessBlock.cpp), meters (Metering.cpp).
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using FilterPair = std::array<juce::dsp::IIR::Filter<float>, 2>;
+    using BellPair = std::array<juce::dsp::IIR::Filter<double>, 2>;
+    using UserFilter = juce::dsp::StateVariableTPTFilter<float>;
+
+    struct CompressionShape
+    {
+        float softClip, ratio, bellDb;
+    };
+
+    struct CompressorSettings
+    {
+        float attack, release, floor, threshold, inverseThreshold, ratio, makeup;
+    };
+
+    static float hpfCutoffFor (float hpfHz) noexcept;
+    static float lpfCutoffFor (float lpfHz, float sampleRate) noexcept;
+    static bool hpfIsActive (float hpfHz) noexcept;
+    static bool lpfIsActive (float lpfHz) noexcept;
+    static float limiterReleaseCoefficient (int mode, float sampleRate) noexcept;
+    static float compressorGainCurve (float ratioAmount, float x) noexcept;
+    static float softClipBlend (float x, float softClipAmount) noexcept;
+    static float saturate (float x, float softClipAmount) noexcept;
+    static float meterDbToPosition (float dB) noexcept;
+    static void meterPeakToPosition (std::atomic<float>& hold, std::atomic<float>& level, float peak,
+                                     float releaseCoefficient, float offsetDb) noexcept;
+
+    void updateUserFilterCutoffs (float hpfCutoff, float lpfCutoff, bool force) noexcept;
+    void updateBassBell (float gainDb, double sampleRate) noexcept;
+    float meterReleaseCoefficient (double sampleRate, int samplesPerBlock) noexcept;
+    CompressionShape deriveCompression (float compression) noexcept;
+    void compressorStage (float& left, float& right, bool stereo, float dualMono, const CompressorSettings&) noexcept;
+    void limiterStage (float& left, float& right, bool stereo, float release, float dualMono, float enable,
+                       bool limiterActive) noexcept;
+    void applyChannelModeSwitch (int numChannels, int dualMonoChoice) noexcept;
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
 
 private:
@@ -72,7 +156,8 @@ private:
     void requestMessageThreadUpdate() noexcept;
     void requestRefresh() noexcept;
     bool finishStateApply (bool result) noexcept;
-    void computeSlotDirty (int slot);
+    void switchToSlot (int slot);
+    bool parseSlotTree (const juce::MemoryBlock& blob, juce::ValueTree& tree) const;
 
     zarnok::rt::MessageThreadPoller messagePoller;
 
@@ -100,7 +185,8 @@ public:
 
     std::atomic<float> inputMeterLevel { 0.0f }, outputMeterLevel { 0.0f };
     std::atomic<float> inputPeakHold { 0.0f }, outputPeakHold { 0.0f };
-    double lastBlockTime = 0.0, lastDecayTime = 0.0;
+    // Atomic: inside a plug-in host the timer may run on a thread other than prepareToPlay's.
+    std::atomic<double> lastBlockTime { 0.0 }, lastDecayTime { 0.0 };
 
     std::array<juce::MemoryBlock, numSlots> slotStateBlobs;
     std::atomic<bool> isStateA { true };
@@ -110,7 +196,8 @@ public:
     mutable juce::SpinLock slotNameLock;
     std::array<juce::String, numSlots> slotPresetNames { "Factory/Default", "Factory/Default" };
     std::array<std::atomic<bool>, numSlots> slotDirty {};
-    std::array<std::array<float, numTrackedParameters>, numSlots> slotBaselines {};
+    // Atomic so the audio thread's change tracking may read what the message thread writes.
+    std::array<std::array<std::atomic<float>, numTrackedParameters>, numSlots> slotBaselines {};
     std::array<std::atomic<bool>, numSlots> slotHasBaseline {};
 
     std::array<juce::String, numTrackedParameters> trackedParameterIds;
@@ -121,8 +208,53 @@ public:
     std::atomic<bool> refreshRequested { false };
     std::atomic<bool> loadingState { false };
 
+    // Signal-chain state; owned by the audio thread while audio runs.
+    FilterPair inputHighPass, postCompressorHighPass, bandLimitLowPass;
+    BellPair bassBell;
+    Ramp bassBellRamp;
+    float bassBellDesignedDb = -1.0f;
+    int bassBellRedesignCountdown = 0;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> alignmentDelay;
+    int maxAlignmentDelaySamples = 0;
+    Ramp alignmentDelayRamp;
+    UserFilter preHighPass, preLowPass, postHighPass, postLowPass;
+    Ramp hpfCutoffRamp, lpfCutoffRamp, hpfActiveRamp, lpfActiveRamp;
+    int cutoffUpdateCountdown = 0;
+    float appliedHpfCutoff = -1.0f, appliedLpfCutoff = -1.0f;
+    std::unique_ptr<PresetStore> presetStore;
+    std::array<float, 3> limiterGain { 1.0f, 1.0f, 1.0f };
+    float limiterReleaseCoef = 0.0f;
+    Ramp limiterEnableRamp, limiterReleaseRamp;
+    int limiterMode = -1;
+    Ramp mixRamp, inputGainRamp, outputGainRamp, wetRamp, levelRamp;
+    float inputGainDbSeen = std::numeric_limits<float>::quiet_NaN();
+    float outputGainDbSeen = std::numeric_limits<float>::quiet_NaN();
+    float levelDbSeen = std::numeric_limits<float>::quiet_NaN();
+    float inputGainTarget = 1.0f, outputGainTarget = 1.0f, levelTarget = 1.0f;
+    Ramp thresholdRamp, makeupRamp, trimRamp, softClipRamp, ratioRamp;
+    float compressionSeen = std::numeric_limits<float>::quiet_NaN();
+    float trimGain = 1.0f, thresholdGain = 1.0f, makeupGain = 1.0f;
+    std::array<float, 3> compressorGain { 1.0f, 1.0f, 1.0f };
+    float attackCoef = 0.0f, releaseCoef = 0.0f;
+    int dualMonoSeen = 0;
+    Ramp dualMonoRamp, polarityRamp, postPlacementRamp;
     std::atomic<bool> isHostPlaying { false };
+    int preparedBlockSize = 0;
+    double meterCoefRate = 0.0;
+    int meterCoefBlock = -1;
+    float meterCoef = 1.0f;
 
 private:
+    template <bool ramping, bool stereo>
+    void processFrames (juce::AudioBuffer<float>&, int numSamples, bool limiterActive, float sampleRate,
+                        float& inputPeak, std::array<float, 2>& outputPeaks) noexcept;
+    void processPassThrough (juce::AudioBuffer<float>&, int numChannels, float& inputPeak,
+                             std::array<float, 2>& outputPeaks) noexcept;
+    void readBlockParameters (int numChannels, float sampleRate) noexcept;
+    bool anyRampMoving() const noexcept;
+    void updateMeters (double sampleRate, int numSamples, float inputPeak, float outputPeak) noexcept;
+    void updateHostPlaying() noexcept;
+    void fillEmptySlotBlobs();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkAudioProcessor)
 };

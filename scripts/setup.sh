@@ -8,6 +8,10 @@ packages=(
     libgtest-dev libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     xvfb xauth
 )
+# The saved-state fuzzer (scripts/test.sh --fuzz) is built with clang and links libFuzzer.
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

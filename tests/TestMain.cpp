@@ -19,9 +19,12 @@ juce::File makeTemporaryHome()
 class JuceEnvironment final : public ::testing::Environment
 {
 public:
-    explicit JuceEnvironment (juce::File homeToRemove) : home (std::move (homeToRemove)) {}
+    void SetUp() override
+    {
+        home = makeTemporaryHome();
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
 
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
     void TearDown() override
     {
         juce.reset();
@@ -36,8 +39,7 @@ private:
 
 int main (int argc, char** argv)
 {
-    auto home = makeTemporaryHome();
     ::testing::InitGoogleTest (&argc, argv);
-    ::testing::AddGlobalTestEnvironment (new JuceEnvironment (home));
+    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     return RUN_ALL_TESTS();
 }

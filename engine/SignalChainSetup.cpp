@@ -1,0 +1,236 @@
+#include "engine/DspHelpers.h"
+#include "engine/DynamicsStages.h"
+#include "engine/VelkAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int fallbackBlockSize = 64;
+constexpr float userFilterResonance = 0.70710677f;
+constexpr float maxCutoffFractionOfRate = 0.49f;
+
+// Ramp lengths in seconds. Some are the single-precision value widened to double, which is what
+// sets, e.g., 881 rather than 882 samples at 44.1 kHz.
+constexpr double gainRampSeconds = (double) 0.02f;
+constexpr double filterRampSeconds = 0.02;
+constexpr double compressorRampSeconds = 0.02;
+constexpr double hpfActiveRampSeconds = 0.04;
+constexpr double bypassAndBellRampSeconds = 0.03;
+constexpr double modeRampSeconds = (double) 0.023f;
+constexpr double polarityRampSeconds = (double) 0.05f;
+
+double nowInSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
+
+template <typename Coefficients>
+void assignCoefficients (std::array<juce::dsp::IIR::Filter<float>, 2>& pair, Coefficients coefficients)
+{
+    for (auto& filter : pair)
+    {
+        filter.coefficients = coefficients;
+        filter.reset();
+    }
+}
+
+double bellGainFactor (float gainDb) { return gainDb <= -100.0f ? 0.0 : std::pow (10.0, (double) gainDb / 20.0); }
+} // namespace
+
+//==============================================================================
+bool VelkAudioProcessor::hpfIsActive (float hpfHz) noexcept { return std::round (hpfHz) >= 10.0f; }
+bool VelkAudioProcessor::lpfIsActive (float lpfHz) noexcept { return std::round (lpfHz) <= 20000.0f; }
+
+float VelkAudioProcessor::hpfCutoffFor (float hpfHz) noexcept
+{
+    const auto r = std::round (hpfHz);
+    return r >= 10.0f ? std::min (r, 20000.0f) : 10.0f;
+}
+
+float VelkAudioProcessor::lpfCutoffFor (float lpfHz, float sampleRate) noexcept
+{
+    const auto r = juce::jlimit (10.0f, 20000.0f, std::round (lpfHz));
+    return std::min (r, maxCutoffFractionOfRate * sampleRate);
+}
+
+float VelkAudioProcessor::limiterReleaseCoefficient (int mode, float sampleRate) noexcept
+{
+    const auto seconds = mode == 2 ? 0.01f : 0.15f;
+    return std::exp (-1.0f / (std::max (1.0f, sampleRate) * seconds));
+}
+
+float VelkAudioProcessor::meterReleaseCoefficient (double sampleRate, int samplesPerBlock) noexcept
+{
+    if (sampleRate == meterCoefRate && samplesPerBlock == meterCoefBlock)
+        return meterCoef;
+
+    const auto blockSeconds = sampleRate > 1.0 && samplesPerBlock > 0 ? (double) samplesPerBlock / sampleRate : 0.0;
+    meterCoef = blockSeconds > 0.0 ? (float) std::exp (-blockSeconds / (double) 0.1f) : 1.0f;
+    meterCoefRate = sampleRate;
+    meterCoefBlock = samplesPerBlock;
+    return meterCoef;
+}
+
+void VelkAudioProcessor::updateUserFilterCutoffs (float hpfCutoff, float lpfCutoff, bool force) noexcept
+{
+    if (force || hpfCutoff != appliedHpfCutoff)
+    {
+        preHighPass.setCutoffFrequency (hpfCutoff);
+        postHighPass.setCutoffFrequency (hpfCutoff);
+        appliedHpfCutoff = hpfCutoff;
+    }
+
+    if (force || lpfCutoff != appliedLpfCutoff)
+    {
+        preLowPass.setCutoffFrequency (lpfCutoff);
+        postLowPass.setCutoffFrequency (lpfCutoff);
+        appliedLpfCutoff = lpfCutoff;
+    }
+}
+
+void VelkAudioProcessor::updateBassBell (float gainDb, double sampleRate) noexcept
+{
+    if (gainDb == bassBellDesignedDb)
+        return;
+
+    // Rewritten in place: both filters share this object and keep their state, and the
+    // coefficient array already has its storage, so nothing allocates on the audio thread.
+    *bassBell[0].coefficients = juce::dsp::IIR::ArrayCoefficients<double>::makePeakFilter (
+        sampleRate, 90.0, 0.4, bellGainFactor (gainDb));
+    bassBellDesignedDb = gainDb;
+}
+
+//==============================================================================
+void VelkAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const juce::ScopedLock lock (stateLock);
+
+    const auto fs = sanitiseSampleRate (sampleRate);
+    const auto fsf = (float) fs;
+    const auto samplesPerBlock = maximumExpectedSamplesPerBlock < 1 ? fallbackBlockSize : maximumExpectedSamplesPerBlock;
+    preparedBlockSize = 0;
+
+    if (! slotsInitialised)
+    {
+        fillEmptySlotBlobs();
+        slotsInitialised = true;
+    }
+
+    inputPeakHold = outputPeakHold = inputMeterLevel = outputMeterLevel = 0.0f;
+    lastBlockTime = lastDecayTime = nowInSeconds();
+
+    // Compressor: 5 ms attack, 50 ms release.
+    compressorGain = { 1.0f, 1.0f, 1.0f };
+    attackCoef = (float) std::exp (-1.0 / (fs * 0.005));
+    releaseCoef = (float) std::exp (-1.0 / (fs * 0.05));
+
+    for (auto* ramp : { &inputGainRamp, &outputGainRamp, &levelRamp, &mixRamp })
+        ramp->reset (fs, gainRampSeconds);
+    for (auto* ramp : { &hpfCutoffRamp, &lpfCutoffRamp, &lpfActiveRamp, &postPlacementRamp })
+        ramp->reset (fs, filterRampSeconds);
+    for (auto* ramp : { &thresholdRamp, &makeupRamp, &trimRamp, &softClipRamp, &ratioRamp })
+        ramp->reset (fs, compressorRampSeconds);
+    hpfActiveRamp.reset (fs, hpfActiveRampSeconds);
+    wetRamp.reset (fs, bypassAndBellRampSeconds);
+    bassBellRamp.reset (fs, bypassAndBellRampSeconds);
+    for (auto* ramp : { &limiterEnableRamp, &limiterReleaseRamp, &dualMonoRamp, &alignmentDelayRamp })
+        ramp->reset (fs, modeRampSeconds);
+    polarityRamp.reset (fs, polarityRampSeconds);
+
+    dualMonoSeen = readRawChoiceIndex (channelModeValue, 1) == 1 ? 1 : 0;
+    dualMonoRamp.setCurrentAndTargetValue ((float) dualMonoSeen);
+
+    for (auto* pair : { &inputHighPass, &postCompressorHighPass, &bandLimitLowPass })
+        for (auto& filter : *pair)
+            filter.reset();
+    for (auto& filter : bassBell)
+        filter.reset();
+
+    using IirCoefficients = juce::dsp::IIR::Coefficients<float>;
+    assignCoefficients (inputHighPass, IirCoefficients::makeHighPass (fs, 20.0f, 0.7f));
+    assignCoefficients (postCompressorHighPass, IirCoefficients::makeHighPass (fs, 12.0f, 0.707f));
+    assignCoefficients (bandLimitLowPass,
+                        IirCoefficients::makeLowPass (fs, std::min (maxCutoffFractionOfRate * fsf, 20000.0f), 0.7f));
+
+    // User filters.
+    const auto hpfValue = readRawClamped (hpfHzValue, 0.0f, -std::numeric_limits<float>::max(),
+                                          std::numeric_limits<float>::max());
+    const auto lpfValue = readRawClamped (lpfHzValue, 20001.0f, -std::numeric_limits<float>::max(),
+                                          std::numeric_limits<float>::max());
+    const auto hpf = std::min (hpfCutoffFor (hpfValue), maxCutoffFractionOfRate * fsf);
+    const auto lpf = lpfCutoffFor (lpfValue, fsf);
+    const juce::dsp::ProcessSpec spec { fs, (juce::uint32) samplesPerBlock, 2 };
+
+    for (auto* filter : { &preHighPass, &postHighPass, &preLowPass, &postLowPass })
+    {
+        filter->prepare (spec);
+        filter->setType (filter == &preHighPass || filter == &postHighPass ? UserFilter::Type::highpass
+                                                                           : UserFilter::Type::lowpass);
+        filter->setResonance (userFilterResonance);
+        filter->setCutoffFrequency (filter == &preHighPass || filter == &postHighPass ? hpf : lpf);
+        filter->reset();
+    }
+
+    appliedHpfCutoff = hpf;
+    appliedLpfCutoff = lpf;
+    cutoffUpdateCountdown = 0;
+    hpfCutoffRamp.setCurrentAndTargetValue (hpf);
+    lpfCutoffRamp.setCurrentAndTargetValue (lpf);
+    hpfActiveRamp.setCurrentAndTargetValue (hpfIsActive (hpfValue) ? 1.0f : 0.0f);
+    lpfActiveRamp.setCurrentAndTargetValue (lpfIsActive (lpfValue) ? 1.0f : 0.0f);
+    postPlacementRamp.setCurrentAndTargetValue (readRawChoiceIndex (filterButtonValue, 1) == 1 ? 1.0f : 0.0f);
+
+    // Limiter.
+    limiterGain = { 1.0f, 1.0f, 1.0f };
+    const auto mode = readRawChoiceIndex (limiterButtonValue, 2);
+    limiterReleaseCoef = limiterReleaseCoefficient (mode, fsf);
+    limiterEnableRamp.setCurrentAndTargetValue (mode > 0 ? 1.0f : 0.0f);
+    limiterReleaseRamp.setCurrentAndTargetValue (limiterReleaseCoef);
+    limiterMode = mode;
+
+    // Gains and mix.
+    levelRamp.setCurrentAndTargetValue (dbToGain (readRawClamped (velkOutputValue, 0.0f, -16.0f, 16.0f)));
+    inputGainRamp.setCurrentAndTargetValue (dbToGain (readRawClamped (inputGainValue, 0.0f, -30.0f, 30.0f)));
+    outputGainRamp.setCurrentAndTargetValue (dbToGain (readRawClamped (outputGainValue, 0.0f, -30.0f, 30.0f)));
+    mixRamp.setCurrentAndTargetValue (readRawClamped (globalMixValue, 100.0f, 0.0f, 100.0f) / 100.0f);
+    wetRamp.setCurrentAndTargetValue (readRawClamped (bypassOnValue, 0.0f, -1.0f, 2.0f) > 0.5f ? 0.0f : 1.0f);
+    polarityRamp.setCurrentAndTargetValue (readRawClamped (wetPolarityValue, 0.0f, -1.0f, 2.0f) > 0.5f ? -1.0f : 1.0f);
+
+    // Alignment delay: up to 6 ms, with a little headroom in the line.
+    maxAlignmentDelaySamples = juce::jlimit (0, 8192, (int) std::ceil (fsf * 0.006f));
+    alignmentDelay.setMaximumDelayInSamples (maxAlignmentDelaySamples + 8);
+    alignmentDelay.prepare (spec);
+    alignmentDelay.reset();
+    alignmentDelayRamp.setCurrentAndTargetValue (juce::jlimit (
+        0.0f, (float) maxAlignmentDelaySamples, readRawClamped (msDelayForPhaseValue, 0.0f, 0.0f, 6.0f) * 0.001f * fsf));
+
+    // Compression and the bell that follows it.
+    const auto compression = readRawClamped (velkCompressionValue, 5.0f, 0.0f, 10.0f);
+    const auto shape = deriveCompression (compression);
+    thresholdRamp.setCurrentAndTargetValue (thresholdGain);
+    makeupRamp.setCurrentAndTargetValue (makeupGain);
+    trimRamp.setCurrentAndTargetValue (trimGain);
+    softClipRamp.setCurrentAndTargetValue (shape.softClip);
+    ratioRamp.setCurrentAndTargetValue (shape.ratio);
+    compressionSeen = compression;
+    bassBellRamp.setCurrentAndTargetValue (shape.bellDb);
+
+    const auto bellDb = bassBellRamp.getCurrentValue();
+    auto bellCoefficients = juce::dsp::IIR::Coefficients<double>::makePeakFilter (fs, 90.0, 0.4, bellGainFactor (bellDb));
+    for (auto& filter : bassBell)
+    {
+        filter.coefficients = bellCoefficients;
+        filter.reset();
+    }
+    bassBellDesignedDb = bellDb;
+    bassBellRedesignCountdown = 0;
+
+    preparedBlockSize = samplesPerBlock;
+}
+
+void VelkAudioProcessor::releaseResources()
+{
+    preparedBlockSize = 0;
+    messagePoller.clear();
+    cancelPendingUpdate();
+    refreshRequested.store (false, std::memory_order_release);
+    loadingState.store (false, std::memory_order_release);
+}

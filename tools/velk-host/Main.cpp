@@ -1,0 +1,180 @@
+/*  velk-host: loads a built .vst3 bundle through JUCE's VST3 hosting, as a DAW does, for tests and scripts.
+
+    velk-host info   <plugin.vst3>
+    velk-host render <plugin.vst3> <in.wav> <out.wav> [--block N] [--rate HZ] [--set id=value ...]
+                                                                 [--set-normalised id=value ...]
+    velk-host state  <plugin.vst3> [--set id=value ...] [--set-normalised id=value ...]
+
+    Output goes to stdout, one record per line, fields separated by a tab; the first field names the record.
+    Tabs and line breaks inside a field are replaced by spaces. Errors go to stderr only.
+
+    info:
+        name      <name>
+        vendor    <manufacturer>
+        version   <version>
+        category  <VST3 sub-categories, e.g. Fx|Dynamics>
+        editor    yes|no
+        layout    <in> <out> yes|no          main buses; in/out one of mono, stereo, disabled
+        param     <index> <id> <name> <label> <default value as text>
+        bypass    <index>                    the parameter the host uses as bypass, when there is one
+    render:
+        set       <id> <name> <normalised> <text>      one per --set / --set-normalised, after applying it
+        render    <frames> <channels> <sample rate> <block size>
+    state:
+        set       (as for render, on the saved instance)
+        bytes     <size of the saved state>
+        param     <index> <id> <name> <saved normalised> <restored normalised> <saved text> <restored text> ok|mismatch
+        state: OK | state: MISMATCH <count>
+
+    <id> is the parameter ID the VST3 host sees (HostedAudioProcessorParameter::getParameterID), a number.
+    --set and --set-normalised accept that number or the plug-in's JUCE string ID (e.g. inputGain), which
+    JUCE hashes into the same number. --set passes its value as text to the plug-in's own parser
+    (getValueForText), so it reads what the plug-in displays: "-6.5" or "-6.5 dB", "Aggro", "On", "73%".
+    --set-normalised takes a 0..1 value and sets it as is. Several id=value pairs may follow one option.
+
+    render prepares the plug-in with the file's channel count on its main input and output, at --rate
+    (default: the file's rate) and --block (default 512) samples, processes the whole file (the last block
+    may be short, offline mode) and writes a 32-bit float WAV stamped with the rate it was processed at.
+
+    Exit codes: 0 ok; 1 the plug-in or a file failed, or state did not come back; 2 bad command line
+    (including an unknown parameter ID or a value that is not a number).
+*/
+
+#include "PluginHost.h"
+
+#include <iostream>
+
+namespace velkhost
+{
+namespace
+{
+bool isUnsignedInteger (const juce::String& text) { return text.isNotEmpty() && text.containsOnly ("0123456789"); }
+
+bool isPositiveNumber (const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly ("0123456789.") && text.getDoubleValue() > 0.0;
+}
+
+ParameterSetting parseSetting (const juce::String& pair, bool isNormalised)
+{
+    const auto id = pair.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto value = pair.fromFirstOccurrenceOf ("=", false, false).trim();
+
+    if (! pair.containsChar ('=') || id.isEmpty() || value.isEmpty())
+        usageError ("expected id=value, got \"" + pair + "\"");
+
+    if (isNormalised)
+    {
+        const auto number = value.getDoubleValue();
+        if (! value.containsOnly ("0123456789.") || number < 0.0 || number > 1.0)
+            usageError ("a normalised value must be a number from 0 to 1: \"" + pair + "\"");
+    }
+
+    return { id, value, isNormalised };
+}
+
+Arguments parseArguments (const juce::StringArray& argv)
+{
+    Arguments args;
+    args.command = argv[0];
+
+    const auto isRender = args.command == "render";
+    const auto positionalCount = isRender ? 3 : 1;
+
+    if (args.command != "info" && ! isRender && args.command != "state")
+        usageError ("unknown command \"" + args.command + "\"");
+
+    int i = 1;
+    for (; i < argv.size() && ! argv[i].startsWith ("--"); ++i)
+        args.positional.add (argv[i]);
+
+    if (args.positional.size() != positionalCount)
+        usageError (args.command + " takes " + juce::String (positionalCount) + " path(s)");
+
+    while (i < argv.size())
+    {
+        const auto option = argv[i++];
+        const auto optionValue = [&]
+        {
+            if (i >= argv.size())
+                usageError (option + " needs a value");
+
+            return argv[i++];
+        };
+
+        if (option == "--block" && isRender)
+        {
+            const auto text = optionValue();
+            if (! isUnsignedInteger (text) || text.length() > 7 || text.getIntValue() <= 0)
+                usageError ("--block needs a positive whole number of samples");
+
+            args.blockSize = text.getIntValue();
+        }
+        else if (option == "--rate" && isRender)
+        {
+            const auto text = optionValue();
+            if (! isPositiveNumber (text))
+                usageError ("--rate needs a positive sample rate in Hz");
+
+            args.sampleRate = text.getDoubleValue();
+        }
+        else if ((option == "--set" || option == "--set-normalised") && args.command != "info")
+        {
+            const auto first = i;
+            for (; i < argv.size() && ! argv[i].startsWith ("--"); ++i)
+                args.settings.push_back (parseSetting (argv[i], option == "--set-normalised"));
+
+            if (i == first)
+                usageError (option + " needs id=value");
+        }
+        else
+        {
+            usageError ("unexpected argument \"" + option + "\" for " + args.command);
+        }
+    }
+
+    return args;
+}
+
+int run (const juce::StringArray& argv)
+{
+    if (argv.isEmpty())
+        usageError ("usage: velk-host info|render|state <plugin.vst3> ... (see the top of Main.cpp)");
+
+    const auto args = parseArguments (argv);
+
+    if (args.command == "info")
+        return runInfo (args);
+
+    if (args.command == "render")
+        return runRender (args);
+
+    return runState (args);
+}
+} // namespace
+} // namespace velkhost
+
+int main (int argc, char* argv[])
+{
+    // Hosting needs a message thread; this one never opens a window, so it runs without a display.
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::CharPointer_UTF8 (argv[i]));
+
+    int exitCode = velkhost::exitOk;
+
+    try
+    {
+        exitCode = velkhost::run (arguments);
+    }
+    catch (const velkhost::HostError& error)
+    {
+        std::cerr << "velk-host: " << error.message.toStdString() << std::endl;
+        exitCode = error.exitCode;
+    }
+
+    std::cout.flush();
+    return exitCode;
+}
