@@ -34,6 +34,19 @@ bool startsWithDoctype (const char* text, size_t length)
     return true;
 }
 
+// "&#x" followed only by hex digits up to the end of the text.
+bool endsInsideHexReference (const char* text, size_t length)
+{
+    if (length < 3 || text[1] != '#' || (text[2] != 'x' && text[2] != 'X'))
+        return false;
+
+    size_t i = 3;
+    while (i < length && std::isxdigit ((unsigned char) text[i]))
+        ++i;
+
+    return i == length;
+}
+
 template <typename Visit>
 void visitDepthFirst (juce::ValueTree node, Visit&& visit)
 {
@@ -277,19 +290,27 @@ std::unique_ptr<juce::XmlElement> xmlFromBinaryGuarded (const void* data, int si
     if (juce::ByteOrder::swapIfBigEndian (header[0]) != binaryXmlMagic || declaredLength <= 0)
         return {};
 
-    // The same text the reader will see. It decodes UTF-8 without checking it and can run past the
-    // end of a broken sequence.
+    // The same text the reader will see. It decodes UTF-8 without checking it, and a broken
+    // sequence or a hex character reference cut off by the end makes it read past the terminator.
     const auto* text = static_cast<const char*> (data) + 8;
     const auto length = (size_t) std::min (sizeInBytes - 8, declaredLength);
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) length))
+    if (std::memchr (text, 0, length) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
         return {};
 
     int openings = 0;
 
     for (size_t i = 0; i < length; ++i)
     {
+        if (text[i] == '&' && endsInsideHexReference (text + i, length - i))
+            return {};
+
         if (text[i] != '<' || (i + 1 < length && text[i + 1] == '/'))
             continue;
+
+        // Inside an element, a processing instruction followed by text sends the reader round in
+        // circles; ours only ever starts the text (the XML declaration).
+        if (i > 0 && i + 1 < length && text[i + 1] == '?')
+            return {};
 
         if (++openings > maxElementOpenings || startsWithDoctype (text + i + 1, length - i - 1))
             return {};

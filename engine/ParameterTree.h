@@ -28,8 +28,10 @@ bool copyParamFromTree (const juce::ValueTree& source, juce::ValueTree& target, 
 // Older trees used 10 Hz and 20000 Hz for "filter off"; a tree is converted once and marked.
 void migrateFilterOffSentinels (juce::ValueTree& tree);
 
-// JUCE's XML reader recurses once per nesting level, expands DOCTYPE entities without a depth limit
-// and trusts its input to be UTF-8, so a few hundred hostile bytes can exhaust the stack or read
-// past the buffer. Everything we store is a shallow tree in UTF-8 without a DOCTYPE; anything else
-// is refused (nullptr) before it reaches the reader.
+// JUCE's XML reader recurses once per nesting level, expands DOCTYPE entities without a depth limit,
+// trusts its input to be UTF-8, can step over the terminator after a cut-off character reference
+// and loops for ever on a processing instruction inside an element: a few hundred hostile bytes
+// can exhaust the stack, read past the buffer or hang the host. Everything we store is a shallow
+// UTF-8 tree with at most an XML declaration in front; anything else is refused (nullptr) before
+// it reaches the reader.
 std::unique_ptr<juce::XmlElement> xmlFromBinaryGuarded (const void* data, int sizeInBytes);

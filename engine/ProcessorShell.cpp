@@ -1,5 +1,9 @@
 #include "engine/VelkAudioProcessor.h"
 
+#include "ui/Fonts.h"
+#include "ui/PlaceholderEditor.h"
+#include "ui/RescaleEditor.h"
+
 namespace
 {
 double nowInSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
@@ -76,7 +80,8 @@ bool VelkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 
 juce::AudioProcessorEditor* VelkAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new zarRescale::Editor (*this, std::make_unique<PlaceholderEditor> (*this), "VELK",
+                                   montserratMediumFont (18.0f));
 }
 
 //==============================================================================

@@ -23,7 +23,7 @@ constexpr double polarityRampSeconds = (double) 0.05f;
 double nowInSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
 
 template <typename Coefficients>
-void assignCoefficients (std::array<juce::dsp::IIR::Filter<float>, 2>& pair, Coefficients coefficients)
+void assignCoefficients (VelkAudioProcessor::FilterPair& pair, Coefficients coefficients)
 {
     for (auto& filter : pair)
     {

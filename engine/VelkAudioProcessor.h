@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/ChainFilters.h"
 #include "engine/MessageThreadPoller.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PresetStore.h"
@@ -113,9 +114,9 @@ public:
     // Signal chain: set-up (SignalChainSetup.cpp), stages (DynamicsStages.h), block loop
     // (ProcessBlock.cpp), meters (Metering.cpp).
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-    using FilterPair = std::array<juce::dsp::IIR::Filter<float>, 2>;
-    using BellPair = std::array<juce::dsp::IIR::Filter<double>, 2>;
-    using UserFilter = juce::dsp::StateVariableTPTFilter<float>;
+    using FilterPair = std::array<Biquad<float>, 2>;
+    using BellPair = std::array<Biquad<double>, 2>;
+    using UserFilter = ::UserFilter;
 
     struct CompressionShape
     {
@@ -214,7 +215,7 @@ public:
     Ramp bassBellRamp;
     float bassBellDesignedDb = -1.0f;
     int bassBellRedesignCountdown = 0;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> alignmentDelay;
+    AlignmentDelayLine alignmentDelay;
     int maxAlignmentDelaySamples = 0;
     Ramp alignmentDelayRamp;
     UserFilter preHighPass, preLowPass, postHighPass, postLowPass;

@@ -365,6 +365,16 @@ TEST_F (ParameterTree, GuardedReaderRefusesWhatCouldExhaustTheStack)
                + "</VELKParamsV1>";
     };
 
+    // The reader stops at the first terminator; what follows is never checked, so it is refused.
+    const auto withEmbeddedTerminator = [] {
+        const char text[] = "<VELKParamsV1/>\0<a>\xff";
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) sizeof (text) - 1);
+        out.write (text, sizeof (text));
+        return out.getMemoryBlock();
+    }();
+
     struct Case
     {
         const char* what;
@@ -382,6 +392,12 @@ TEST_F (ParameterTree, GuardedReaderRefusesWhatCouldExhaustTheStack)
         { "comments and CDATA are fine", binaryXml ("<VELKParamsV1><!-- x --><![CDATA[y]]></VELKParamsV1>"), true },
         { "UTF-8 text", binaryXml (juce::String (juce::CharPointer_UTF8 ("<VELKParamsV1 name=\"Caf\xc3\xa9\"/>"))), true },
         { "broken UTF-8", velk::test::binaryBytes ("<VELKParamsV1>\xff\xff\xff\xff</VELKParamsV1>"), false },
+        { "character references", binaryXml ("<VELKParamsV1 a=\"&#x41;&#66;&amp;\">&#x4A;</VELKParamsV1>"), true },
+        { "hex reference cut off by the end", binaryXml ("<VELKParamsV1>&#x4"), false },
+        { "hex reference cut off in an attribute", binaryXml ("<VELKParamsV1 a=\"&#X"), false },
+        { "text past an embedded terminator", withEmbeddedTerminator, false },
+        { "XML declaration in front", binaryXml ("<?xml version=\"1.0\"?><VELKParamsV1/>"), true },
+        { "processing instruction inside", binaryXml ("<VELKParamsV1><?x?>text</VELKParamsV1>"), false },
         { "no magic number", juce::MemoryBlock ("<VELKParamsV1/>", 15), false },
         { "header only", juce::MemoryBlock (8, true), false },
     };

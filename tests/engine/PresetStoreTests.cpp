@@ -720,6 +720,7 @@ TEST_F (PresetStoreTest, UnusableFilesAreNotLoadedAndChangeNothing)
 TEST_F (PresetStoreTest, LoadedValuesAreBroughtIntoRange)
 {
     write ("User/Wild.zar", presetText (paramRow ("velkCompression", "50") + paramRow ("velkOutput", "-99")
+                                        + paramRow ("velkCompression", "50")
                                         + paramRow ("msDelayForPhase", "1.234") + paramRow ("limiterButton", "7")));
     setPlainValue (state(), ParamIDs::inputGain, 12.0f);
 
@@ -732,7 +733,8 @@ TEST_F (PresetStoreTest, LoadedValuesAreBroughtIntoRange)
     // A parameter the file leaves out goes to its default.
     EXPECT_FLOAT_EQ (plainValue (state(), ParamIDs::inputGain), 0.0f);
 
-    // The live tree, which the host saves, holds the values in range too.
+    // The live tree, which the host saves, holds one row per parameter, each in range.
+    EXPECT_EQ (state().state.getNumChildren(), 13);
     const std::pair<const char*, double> rows[] = {
         { ParamIDs::velkCompression, 10.0 }, { ParamIDs::velkOutput, -16.0 }, { ParamIDs::msDelayForPhase, 1.23 },
         { ParamIDs::limiterButton, 2.0 },    { ParamIDs::inputGain, 0.0 },

@@ -11,6 +11,16 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+// Waits on the message loop for a condition; slow (sanitizer) builds get the time they need.
+template <typename Condition>
+bool pumpUntil (Condition condition, int timeoutMs = 3000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
+        pumpMessages (10);
+    return condition();
+}
+
 struct CountingListener final : juce::ChangeListener
 {
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++calls; }
@@ -148,13 +158,12 @@ TEST (ProcessorShell, PresetLoadNamesTheActiveSlotAndNotifiesListeners)
     p.addChangeListener (&listener);
 
     p.onPresetLoaded ("Drums/Kick Attack");
-    pumpMessages (120);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.calls >= 1; }));
 
     juce::String a, b;
     p.getSlotPresetNames (a, b);
     EXPECT_EQ (a, "Drums/Kick Attack");
     EXPECT_EQ (b, "Factory/Default");
-    EXPECT_GE (listener.calls, 1);
 
     // Nothing asked for: the poller stays quiet.
     const auto before = listener.calls;
@@ -189,7 +198,8 @@ TEST (MessageThreadPoller, RunsTheCallbackOncePerRequest)
 
     poller.request();
     poller.request();
-    pumpMessages (60);
+    ASSERT_TRUE (pumpUntil ([&] { return calls >= 1; }));
+    pumpMessages (40);
     EXPECT_EQ (calls, 1);
 }
 

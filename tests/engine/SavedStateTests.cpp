@@ -160,7 +160,7 @@ TEST (SavedState, WritesTheChunkFieldsInOrder)
     // The active slot is saved from the live values.
     juce::MemoryBlock blobB;
     ASSERT_TRUE (blobB.fromBase64Encoding (xml->getChildElement (1)->getAllSubText()));
-    EXPECT_TRUE (blobB == storedBlob (p, 1));
+    EXPECT_TRUE (sameBytes (blobB, storedBlob (p, 1)));
     EXPECT_FLOAT_EQ ((float) rowValue (treeFromBlob (blobB), "globalMix"), settingsB().at ("globalMix"));
 }
 
@@ -197,7 +197,7 @@ TEST (SavedState, AnUnfilledSlotBTakesACopyOfSlotA)
     EXPECT_EQ (p.getActiveSlot(), 0);
     for (const auto& [id, value] : settingsA())
         EXPECT_NEAR (plainValue (p, id), value, 1.0e-3f) << id;
-    EXPECT_TRUE (storedBlob (p, 0) == storedBlob (p, 1));
+    EXPECT_TRUE (sameBytes (storedBlob (p, 0), storedBlob (p, 1)));
     EXPECT_EQ (names (p), std::make_pair (juce::String ("Drums/Kick Attack"), juce::String ("Drums/Kick Attack")));
     EXPECT_EQ (p.slotBaselineToString (0), p.slotBaselineToString (1));
     EXPECT_FALSE (p.slotDirty[0].load() || p.slotDirty[1].load());
@@ -277,7 +277,7 @@ TEST (SavedState, ADamagedSlotBTakesACopyOfSlotAWhichBecomesActive)
     restore (p, chunkFromXml (*xml));
 
     EXPECT_EQ (p.getActiveSlot(), 0);
-    EXPECT_TRUE (storedBlob (p, 0) == storedBlob (p, 1));
+    EXPECT_TRUE (sameBytes (storedBlob (p, 0), storedBlob (p, 1)));
     EXPECT_EQ (names (p).second, "A/a");
 }
 
@@ -507,7 +507,7 @@ TEST (SavedState, AChunkThatCannotBeUsedLeavesEverythingAsItWas)
 
         p.setStateInformation (c.data, c.size);
 
-        EXPECT_TRUE (save (p) == chunkBefore) << c.what;
+        EXPECT_TRUE (sameBytes (save (p), chunkBefore)) << c.what;
         SlotPicture::of (p).expectEqualTo (before, c.what);
     }
 }
@@ -529,7 +529,7 @@ TEST (SavedState, ARestoreBeforeTheFirstPrepareFillsBothSlotsForGood)
     const auto blobB = storedBlob (p, 1);
 
     p.prepareToPlay (44100.0, 128);
-    EXPECT_TRUE (storedBlob (p, 1) == blobB);
+    EXPECT_TRUE (sameBytes (storedBlob (p, 1), blobB));
     p.switchToSlotB();
     EXPECT_NEAR (plainValue (p, "globalMix"), settingsB().at ("globalMix"), 1.0e-3f);
 }

@@ -144,7 +144,7 @@ TEST_F (Slots, SwitchingToAnUnusableSlotOnlyRefreshesTheActiveBlob)
         EXPECT_EQ (q.getActiveSlot(), 0) << c.what;
         expectSameValues (normalisedValues (q), live, c.what);
         expectTreeHolds (treeFromBlob (storedBlob (q, 0)), { { "inputGain", 3.0f }, { "hpfHz", 300.0f } }, c.what);
-        EXPECT_TRUE (storedBlob (q, 1) == c.blobB) << c.what;
+        EXPECT_TRUE (sameBytes (storedBlob (q, 1), c.blobB)) << c.what;
         EXPECT_FALSE (q.loadingState.load() || q.applyingState.load()) << c.what;
         EXPECT_FALSE (q.slotHasBaseline[1].load()) << c.what;
     }
@@ -158,7 +158,7 @@ TEST_F (Slots, FirstPrepareFillsOnlyEmptyBlobsAndOnlyOnce)
 
     prepare();
     EXPECT_FLOAT_EQ ((float) rowValue (treeFromBlob (storedBlob (p, 0)), "inputGain"), 2.0f);
-    EXPECT_TRUE (storedBlob (p, 1) == blobB);
+    EXPECT_TRUE (sameBytes (storedBlob (p, 1), blobB));
 
     p.slotStateBlobs[0].reset();
     prepare();
@@ -208,7 +208,7 @@ TEST_F (Slots, CopyingTheActiveSlotTakesTheLiveValuesNotTheStaleBlob)
     auto expected = settingsA();
     expected["globalMix"] = 10.0f;
     expectTreeHolds (treeFromBlob (storedBlob (p, 1)), expected, "B after the copy");
-    EXPECT_TRUE (storedBlob (p, 0) != storedBlob (p, 1)) << "A's own stored blob is left stale";
+    EXPECT_FALSE (sameBytes (storedBlob (p, 0), storedBlob (p, 1))) << "A's own stored blob is left stale";
     juce::String nameA, nameB;
     p.getSlotPresetNames (nameA, nameB);
     EXPECT_EQ (nameB, "Vocals/In Yo Face Vocals");
@@ -387,7 +387,7 @@ TEST_F (Slots, ReadingTheActiveSlotCapturesWithoutStoring)
     juce::MemoryBlock blob;
     ASSERT_TRUE (p.getSlotStateBlob (0, blob));
     EXPECT_FLOAT_EQ ((float) rowValue (treeFromBlob (blob), "inputGain"), 5.0f);
-    EXPECT_TRUE (storedBlob (p, 0) == storedA);
+    EXPECT_TRUE (sameBytes (storedBlob (p, 0), storedA));
 
     juce::ValueTree tree;
     ASSERT_TRUE (p.getSlotStateTree (0, tree));

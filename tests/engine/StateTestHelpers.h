@@ -156,6 +156,12 @@ inline juce::MemoryBlock save (VelkAudioProcessor& p)
     return chunk;
 }
 
+// MemoryBlock's own comparison hands memcmp a null pointer for an empty block.
+inline bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 inline juce::MemoryBlock storedBlob (VelkAudioProcessor& p, int slot)
 {
     const juce::SpinLock::ScopedLockType lock (p.slotBlobLock);
@@ -198,8 +204,8 @@ struct SlotPicture
 
     void expectEqualTo (const SlotPicture& o, const char* context) const
     {
-        EXPECT_TRUE (blobs[0] == o.blobs[0]) << context;
-        EXPECT_TRUE (blobs[1] == o.blobs[1]) << context;
+        EXPECT_TRUE (sameBytes (blobs[0], o.blobs[0])) << context;
+        EXPECT_TRUE (sameBytes (blobs[1], o.blobs[1])) << context;
         EXPECT_EQ (nameA, o.nameA) << context;
         EXPECT_EQ (nameB, o.nameB) << context;
         EXPECT_EQ (dirty, o.dirty) << context;

@@ -1,0 +1,370 @@
+#include "ControlTestSupport.h"
+#include "ui/Overlays.h"
+#include "ui/UiClock.h"
+#include "ui/ValueText.h"
+
+#include <optional>
+
+namespace
+{
+using namespace velk::test;
+using zarnok::ui::ScopedClockOverride;
+
+//==============================================================================
+struct StripCase
+{
+    const char* text;
+    const char* expected;
+};
+
+class StripNegativeZero : public ::testing::TestWithParam<StripCase>
+{
+};
+
+TEST_P (StripNegativeZero, RemovesTheMinusOnlyFromAZero)
+{
+    EXPECT_EQ (stripNegativeZero (GetParam().text), juce::String (GetParam().expected)) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P (ValueText, StripNegativeZero,
+                          ::testing::Values (StripCase { "-0", "0" },
+                                             StripCase { "-0.00", "0.00" },
+                                             StripCase { "-0,0", "0,0" },
+                                             StripCase { "-0.0 dB", "0.0 dB" },
+                                             StripCase { "-00.000dB", "00.000dB" },
+                                             StripCase { "-0.01", "-0.01" },
+                                             StripCase { "-1.0 dB", "-1.0 dB" },
+                                             StripCase { "-0.5", "-0.5" },
+                                             StripCase { "-.0", "-.0" },
+                                             StripCase { "-", "-" },
+                                             StripCase { "-dB", "-dB" },
+                                             StripCase { "0.0", "0.0" },
+                                             StripCase { "", "" },
+                                             StripCase { "+0", "+0" }));
+
+//==============================================================================
+struct ValueTextCase
+{
+    const char* name;
+    int mode;
+    double value;
+    std::optional<juce::String> textFunctionResult;
+    const char* expected;
+};
+
+class SmallKnobValueText : public ::testing::TestWithParam<ValueTextCase>
+{
+};
+
+TEST_P (SmallKnobValueText, FormatsTheKnobValue)
+{
+    const auto& c = GetParam();
+    juce::Slider knob;
+    knob.setRange (0.0, 20000.0);
+    knob.setValue (c.value, juce::dontSendNotification);
+
+    if (c.textFunctionResult)
+        knob.textFromValueFunction = [text = *c.textFunctionResult] (double) { return text; };
+
+    SmallKnobTextOverlay overlay;
+    overlay.knob = &knob;
+    overlay.mode = c.mode;
+
+    EXPECT_EQ (overlay.formatValueText(), juce::String (c.expected)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Overlay, SmallKnobValueText,
+    ::testing::Values (
+        ValueTextCase { "Off in any case", 0, 20.0, juce::String ("oFf"), "OFF" },
+        ValueTextCase { "Off with blanks", 0, 20.0, juce::String ("  Off "), "OFF" },
+        ValueTextCase { "Hz kept", 0, 120.0, juce::String ("120 Hz"), "120 Hz" },
+        ValueTextCase { "kHz kept", 0, 2500.0, juce::String (" 2.5 kHz"), "2.5 kHz" },
+        ValueTextCase { "bare number gets hz", 0, 120.0, juce::String ("120.4"), "120.4hz" },
+        ValueTextCase { "no text function: rounded with hz", 0, 119.6, std::nullopt, "120hz" },
+        ValueTextCase { "percent mode rounds", 1, 74.6, std::nullopt, "75%" },
+        ValueTextCase { "percent mode ignores the text function", 1, 74.4, juce::String ("Off"), "74%" }),
+    caseIndexName<ValueTextCase>);
+
+TEST (SmallKnobTextOverlayTest, WithoutAKnobShowsOnlyItsCaption)
+{
+    SmallKnobTextOverlay overlay;
+    overlay.caption = "hpf";
+    overlay.setSize (64, 16);
+    overlay.beginTouch();
+
+    EXPECT_EQ (overlay.formatValueText(), juce::String());
+    EXPECT_EQ (overlay.getValueText(), juce::String());
+    EXPECT_FALSE (interceptsAnyClicks (overlay));
+}
+
+//==============================================================================
+struct SmallKnobTextTimeline : public ::testing::Test
+{
+    SmallKnobTextTimeline()
+    {
+        knob.setRange (0.0, 100.0);
+        knob.setValue (40.0, juce::dontSendNotification);
+        overlay.knob = &knob;
+        overlay.mode = SmallKnobTextOverlay::percentText;
+        overlay.caption = "mix";
+    }
+
+    ScopedClockOverride clock { 0xfffff000u };  // near the counter's wrap-around
+    juce::Slider knob;
+    SmallKnobTextOverlay overlay;
+};
+
+TEST_F (SmallKnobTextTimeline, HoldsTheValueThenFadesBackToTheCaption)
+{
+    overlay.beginTouch();
+    EXPECT_EQ (overlay.getState(), SmallKnobTextOverlay::touching);
+    EXPECT_EQ (overlay.getValueAlpha(), 1.0f);
+
+    knob.setValue (55.0, juce::dontSendNotification);
+    overlay.updateValue();
+    EXPECT_EQ (overlay.getValueText(), juce::String ("55%"));
+
+    const auto released = clock.get();
+    overlay.endTouch (released);
+
+    struct Step
+    {
+        juce::uint32 msAfterRelease;
+        int state;
+        float valueAlpha;
+    };
+
+    // Ticks arrive at these times in order; the fade starts at the first tick 1500 ms after release.
+    const Step steps[] = {
+        { 0, SmallKnobTextOverlay::holding, 1.0f },
+        { 1499, SmallKnobTextOverlay::holding, 1.0f },
+        { 1500, SmallKnobTextOverlay::fadingBack, 1.0f },
+        { 1550, SmallKnobTextOverlay::fadingBack, 0.8f },
+        { 1625, SmallKnobTextOverlay::fadingBack, 0.5f },
+        { 1749, SmallKnobTextOverlay::fadingBack, 0.004f },
+        { 1750, SmallKnobTextOverlay::idle, 0.0f },
+        { 5000, SmallKnobTextOverlay::idle, 0.0f },
+    };
+
+    for (const auto& step : steps)
+    {
+        overlay.tick (released + step.msAfterRelease);
+        EXPECT_EQ (overlay.getState(), step.state) << step.msAfterRelease << " ms";
+        EXPECT_NEAR (overlay.getValueAlpha(), step.valueAlpha, 1.0e-5f) << step.msAfterRelease << " ms";
+    }
+}
+
+TEST_F (SmallKnobTextTimeline, ATouchDuringTheFadeShowsTheValueAtFullAlphaAgain)
+{
+    overlay.beginTouch();
+    overlay.endTouch (100);
+    overlay.tick (1600);
+    overlay.tick (1700);
+    ASSERT_EQ (overlay.getState(), SmallKnobTextOverlay::fadingBack);
+
+    overlay.beginTouch();
+    EXPECT_EQ (overlay.getState(), SmallKnobTextOverlay::touching);
+    EXPECT_EQ (overlay.getValueAlpha(), 1.0f);
+
+    overlay.tick (99999);
+    EXPECT_EQ (overlay.getState(), SmallKnobTextOverlay::touching) << "no fade while touched";
+}
+
+TEST_F (SmallKnobTextTimeline, ValueUpdatesAndReleasesOutsideATouchAreIgnored)
+{
+    overlay.updateValue();
+    overlay.endTouch (10);
+    EXPECT_EQ (overlay.getState(), SmallKnobTextOverlay::idle);
+    EXPECT_EQ (overlay.getValueText(), juce::String());
+
+    overlay.beginTouch();
+    overlay.endTouch (10);
+    knob.setValue (90.0, juce::dontSendNotification);
+    overlay.updateValue();
+    EXPECT_EQ (overlay.getValueText(), juce::String ("40%")) << "held text stays as released";
+}
+
+TEST_F (SmallKnobTextTimeline, PaintsCaptionAtRestAndValueWhileTouched)
+{
+    overlay.setSize (64, 16);
+    const auto atRest = snapshot (overlay);
+
+    overlay.beginTouch();
+    const auto touched = snapshot (overlay);
+
+    overlay.returnToRest();
+    const auto rested = snapshot (overlay);
+
+    saveIfRequested (atRest, "small-knob-text-rest");
+    saveIfRequested (touched, "small-knob-text-touched");
+
+    const juce::Image blank (juce::Image::ARGB, 64, 16, true);
+    EXPECT_GT (countDifferingPixels (atRest, blank), 20) << "caption drawn";
+    EXPECT_GT (countDifferingPixels (atRest, touched), 20) << "value replaces caption";
+    EXPECT_EQ (countDifferingPixels (atRest, rested), 0);
+}
+
+//==============================================================================
+struct OverlayTimeline : public ::testing::Test
+{
+    OverlayTimeline()
+    {
+        parent.setSize (100, 100);
+        parent.addChildComponent (overlay);
+        parent.addAndMakeVisible (other);
+        overlay.setBounds (0, 0, 100, 100);
+    }
+
+    struct Step
+    {
+        juce::uint32 ms;
+        float alpha;
+        bool visible;
+    };
+
+    void expectTimeline (juce::uint32 start, std::initializer_list<Step> steps)
+    {
+        for (const auto& step : steps)
+        {
+            overlay.tick (start + step.ms);
+            // The component keeps its alpha as a byte.
+            EXPECT_NEAR (overlay.getAlpha(), step.alpha, 0.6f / 255.0f) << step.ms << " ms";
+            EXPECT_EQ (overlay.isVisible(), step.visible) << step.ms << " ms";
+        }
+    }
+
+    ScopedClockOverride clock { 5000 };
+    juce::Component parent, other;
+    EphemeralOverlay overlay;
+};
+
+TEST_F (OverlayTimeline, StartsHiddenTransparentAndIgnoresClicks)
+{
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_EQ (overlay.getAlpha(), 0.0f);
+    EXPECT_FALSE (interceptsAnyClicks (overlay));
+}
+
+TEST_F (OverlayTimeline, FlashFadesInThenOutThenHides)
+{
+    overlay.flash (50, 300, 0.4f, 1);
+    EXPECT_TRUE (overlay.isVisible());
+    EXPECT_EQ (parent.getIndexOfChildComponent (&overlay), parent.getNumChildComponents() - 1) << "brought to front";
+
+    expectTimeline (5000, { { 0, 0.0f, true },
+                            { 25, 0.2f, true },
+                            { 50, 0.4f, true },
+                            { 125, 0.3f, true },
+                            { 200, 0.2f, true },
+                            { 349, 0.4f / 300.0f, true },
+                            { 350, 0.0f, false },
+                            { 400, 0.0f, false } });
+}
+
+TEST_F (OverlayTimeline, FlashWithCountTwoRunsTheCycleTwice)
+{
+    overlay.flash (50, 300, 0.4f, 2);
+
+    expectTimeline (5000, { { 50, 0.4f, true },
+                            { 350, 0.0f, true },
+                            { 375, 0.2f, true },
+                            { 400, 0.4f, true },
+                            { 700, 0.0f, false } });
+}
+
+TEST_F (OverlayTimeline, FlashClampsAlphaDurationsAndCount)
+{
+    overlay.flash (0, -5, 1.7f, 0);
+
+    EXPECT_EQ (overlay.getRepeatsLeft(), 1);
+    expectTimeline (5000, { { 1, 1.0f, true }, { 2, 0.0f, false } });
+}
+
+TEST_F (OverlayTimeline, FadeInToStaysAtItsTargetUntilFadeOut)
+{
+    overlay.fadeInTo (0.72f);
+    expectTimeline (5000, { { 0, 0.0f, true }, { 125, 0.36f, true }, { 250, 0.72f, true }, { 9000, 0.72f, true } });
+
+    clock.advance (10000);
+    overlay.fadeOut();
+    expectTimeline (15000, { { 0, 0.72f, true }, { 125, 0.36f, true }, { 249, 0.72f / 250.0f, true }, { 250, 0.0f, false } });
+}
+
+TEST_F (OverlayTimeline, FadeInToStartsAgainFromTransparent)
+{
+    overlay.fadeInTo (0.5f);
+    overlay.tick (5250);
+    ASSERT_NEAR (overlay.getAlpha(), 0.5f, 0.01f);
+
+    overlay.fadeInTo (1.5f);
+    EXPECT_EQ (overlay.getAlpha(), 0.0f);
+    expectTimeline (5000, { { 250, 1.0f, true } });
+}
+
+TEST_F (OverlayTimeline, FadeOutOfAHiddenTransparentOverlayDoesNothing)
+{
+    overlay.fadeOut();
+    EXPECT_EQ (overlay.getMode(), EphemeralOverlay::flashing);
+    expectTimeline (5000, { { 100, 0.0f, false } });
+}
+
+TEST_F (OverlayTimeline, FadeOutInterruptsAFlashFromItsCurrentAlpha)
+{
+    overlay.flash (100, 100, 0.8f, 3);
+    overlay.tick (5050);
+    ASSERT_NEAR (overlay.getAlpha(), 0.4f, 0.01f);
+
+    clock.advance (50);
+    overlay.fadeOut();
+    expectTimeline (5050, { { 125, 0.2f, true }, { 250, 0.0f, false } });
+}
+
+//==============================================================================
+struct CornerCase
+{
+    float radius;
+    bool topLeft, topRight, bottomRight, bottomLeft;
+    bool cornerFilled[4];  // top-left, top-right, bottom-right, bottom-left
+};
+
+class OverlayCorners : public ::testing::TestWithParam<CornerCase>
+{
+};
+
+TEST_P (OverlayCorners, RoundsOnlyTheFlaggedCorners)
+{
+    const auto& c = GetParam();
+    EphemeralOverlay overlay;
+    overlay.setBounds (0, 0, 40, 30);
+    overlay.setFillColour (juce::Colours::white);
+    overlay.setCornerRadius (c.radius);
+    overlay.setRoundedCorners (c.topLeft, c.topRight, c.bottomRight, c.bottomLeft);
+
+    const auto image = render (40, 30, [&] (juce::Graphics& g) { overlay.paint (g); });
+    const juce::Point<int> corners[] = { { 0, 0 }, { 39, 0 }, { 39, 29 }, { 0, 29 } };
+
+    // A square corner is covered (the path's far edges may miss full coverage by a step); a rounded one is empty.
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto alpha = image.getPixelAt (corners[i].x, corners[i].y).getAlpha();
+        EXPECT_TRUE (c.cornerFilled[i] ? alpha >= 0xf0 : alpha == 0) << "corner " << i << ": alpha " << (int) alpha;
+    }
+
+    EXPECT_EQ (argbAt (image, 20, 15), 0xffffffffu);
+}
+
+INSTANTIATE_TEST_SUITE_P (Overlay, OverlayCorners,
+                          ::testing::Values (CornerCase { 12.0f, true, true, true, true, { false, false, false, false } },
+                                             CornerCase { 0.0f, true, true, true, true, { true, true, true, true } },
+                                             CornerCase { 12.0f, false, false, false, false, { true, true, true, true } },
+                                             CornerCase { 12.0f, true, false, true, false, { false, true, false, true } },
+                                             CornerCase { 12.0f, false, true, false, true, { true, false, true, false } }));
+
+TEST (Overlay, DefaultsToTranslucentWhiteWithRadius12)
+{
+    EphemeralOverlay overlay;
+    EXPECT_EQ (overlay.getFillColour().getARGB(), 0x33ffffffu);
+    EXPECT_EQ (overlay.getCornerRadius(), 12.0f);
+}
+} // namespace
