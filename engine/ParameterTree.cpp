@@ -275,10 +275,41 @@ void migrateFilterOffSentinels (juce::ValueTree& tree)
     tree.setProperty (sentinelsVersionProperty, 1, nullptr);
 }
 
-std::unique_ptr<juce::XmlElement> xmlFromBinaryGuarded (const void* data, int sizeInBytes)
+bool xmlTextIsSafeToParse (const char* text, size_t length)
 {
     // Every element the reader opens starts at a '<' of its own, so counting them bounds the depth.
     constexpr int maxElementOpenings = 512;
+
+    // The reader decodes UTF-8 without checking it, and a broken sequence or a hex character
+    // reference cut off by the end makes it read past the terminator.
+    if (text == nullptr || length == 0 || std::memchr (text, 0, length) != nullptr
+        || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
+        return false;
+
+    int openings = 0;
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] == '&' && endsInsideHexReference (text + i, length - i))
+            return false;
+
+        if (text[i] != '<' || (i + 1 < length && text[i + 1] == '/'))
+            continue;
+
+        // Inside an element, a processing instruction followed by text sends the reader round in
+        // circles; ours only ever starts the text (the XML declaration).
+        if (i > 0 && i + 1 < length && text[i + 1] == '?')
+            return false;
+
+        if (++openings > maxElementOpenings || startsWithDoctype (text + i + 1, length - i - 1))
+            return false;
+    }
+
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> xmlFromBinaryGuarded (const void* data, int sizeInBytes)
+{
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 
     if (data == nullptr || sizeInBytes <= 8)
@@ -290,31 +321,30 @@ std::unique_ptr<juce::XmlElement> xmlFromBinaryGuarded (const void* data, int si
     if (juce::ByteOrder::swapIfBigEndian (header[0]) != binaryXmlMagic || declaredLength <= 0)
         return {};
 
-    // The same text the reader will see. It decodes UTF-8 without checking it, and a broken
-    // sequence or a hex character reference cut off by the end makes it read past the terminator.
     const auto* text = static_cast<const char*> (data) + 8;
-    const auto length = (size_t) std::min (sizeInBytes - 8, declaredLength);
-    if (std::memchr (text, 0, length) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
+    if (! xmlTextIsSafeToParse (text, (size_t) std::min (sizeInBytes - 8, declaredLength)))
         return {};
 
-    int openings = 0;
-
-    for (size_t i = 0; i < length; ++i)
-    {
-        if (text[i] == '&' && endsInsideHexReference (text + i, length - i))
-            return {};
-
-        if (text[i] != '<' || (i + 1 < length && text[i + 1] == '/'))
-            continue;
-
-        // Inside an element, a processing instruction followed by text sends the reader round in
-        // circles; ours only ever starts the text (the XML declaration).
-        if (i > 0 && i + 1 < length && text[i + 1] == '?')
-            return {};
-
-        if (++openings > maxElementOpenings || startsWithDoctype (text + i + 1, length - i - 1))
-            return {};
-    }
-
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
+std::unique_ptr<juce::XmlElement> xmlFromFileGuarded (const juce::File& file, juce::int64 maxBytes)
+{
+    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > maxBytes)
+        return {};
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || bytes.isEmpty())
+        return {};
+
+    auto* text = static_cast<const char*> (bytes.getData());
+    auto length = bytes.getSize();
+    if (length >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+        text += 3, length -= 3;
+
+    if (! xmlTextIsSafeToParse (text, length))
+        return {};
+
+    // Parsed from memory: the document has no input source, so nothing outside it is ever read.
+    return juce::XmlDocument::parse (juce::String::fromUTF8 (text, (int) length));
 }

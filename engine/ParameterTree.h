@@ -35,3 +35,7 @@ void migrateFilterOffSentinels (juce::ValueTree& tree);
 // UTF-8 tree with at most an XML declaration in front; anything else is refused (nullptr) before
 // it reaches the reader.
 std::unique_ptr<juce::XmlElement> xmlFromBinaryGuarded (const void* data, int sizeInBytes);
+
+// The same guard for an XML text file of at most maxBytes (preset files).
+std::unique_ptr<juce::XmlElement> xmlFromFileGuarded (const juce::File& file, juce::int64 maxBytes);
+bool xmlTextIsSafeToParse (const char* text, size_t length);

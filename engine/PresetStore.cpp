@@ -11,6 +11,7 @@ namespace
 {
 constexpr int streamBufferBytes = 32768;
 constexpr int maxPresetNameLength = 64;
+constexpr juce::int64 maxPresetFileBytes = 1048576; // a preset is well under 1 KiB
 const juce::String presetExtension (".zar");
 
 juce::String withoutLastExtension (const juce::String& path)
@@ -282,8 +283,7 @@ bool PresetStore::loadPresetFromFile (const juce::File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return false;
 
-    juce::XmlDocument document (file);
-    const auto xml = document.getDocumentElement();
+    const auto xml = xmlFromFileGuarded (file, maxPresetFileBytes);
     if (xml == nullptr || ! validateStateXml (*xml, apvts))
         return false;
 

@@ -1,5 +1,7 @@
 #include "engine/ParameterLayout.h"
 
+#include "support/SilentProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -187,28 +189,10 @@ TEST (FilterMapping, EveryWholeHertzSurvivesARoundTripThroughThePosition)
 //==============================================================================
 // The layout as a host sees it
 
-class LayoutHost final : public juce::AudioProcessor
+class LayoutHost final : public SilentProcessor
 {
 public:
     LayoutHost() : apvts (*this, nullptr, "VELKParamsV1", createParameterLayout()) {}
-
-    const juce::String getName() const override { return "LayoutHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState apvts;
 };

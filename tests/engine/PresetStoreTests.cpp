@@ -684,6 +684,11 @@ TEST_F (PresetStoreTest, UnusableFilesAreNotLoadedAndChangeNothing)
         { "infinite value", presetText (paramRow ("velkCompression", "inf")) },
         { "unknown parameter", presetText (paramRow ("velkCompression", "9.0") + paramRow ("noSuchThing", "1.0")) },
         { "stray element", presetText (paramRow ("velkCompression", "9.0") + "  <OTHER/>\n") },
+        // Files that would crash, hang or reach outside the parser unless refused up front.
+        { "entity loop", "<!DOCTYPE a [<!ENTITY x \"&x;\">]><VELKParamsV1>&x;</VELKParamsV1>" },
+        { "external entity", "<!DOCTYPE a SYSTEM \"/etc/passwd\"><VELKParamsV1/>" },
+        { "deep nesting", "<VELKParamsV1>" + juce::String::repeatedString ("<a>", 5000) },
+        { "cut-off reference", presetText (paramRow ("velkCompression", "9.0")) + "&#x" },
     };
 
     setPlainValue (state(), ParamIDs::velkCompression, 3.3f);
@@ -715,6 +720,15 @@ TEST_F (PresetStoreTest, UnusableFilesAreNotLoadedAndChangeNothing)
     check ("missing file", at ("User/Missing.zar"));
     check ("a folder", at ("User"));
     check ("no file", juce::File());
+}
+
+TEST_F (PresetStoreTest, AFileSavedWithAByteOrderMarkStillLoads)
+{
+    auto store = makeStore();
+    write ("User/Bom.zar", juce::String::fromUTF8 ("\xef\xbb\xbf") + presetText (paramRow ("velkCompression", "8.0")));
+
+    ASSERT_TRUE (store->loadPresetFromFile (at ("User/Bom.zar")));
+    EXPECT_FLOAT_EQ (plainValue (state(), ParamIDs::velkCompression), 8.0f);
 }
 
 TEST_F (PresetStoreTest, LoadedValuesAreBroughtIntoRange)

@@ -383,3 +383,127 @@ TEST_F (HostCommandLine, RefusesBadInvocationsOnStderrWithItsExitCode)
         EXPECT_FALSE (out.exists()) << "a failed render must not leave an output file";
     }
 }
+
+//==============================================================================
+// The same plug-in code, loaded through the VST3 wrapper or called directly, must give the same samples.
+
+#include "engine/VelkAudioProcessor.h"
+
+namespace
+{
+void setByText (juce::AudioProcessor& processor, const juce::String& id, const juce::String& text)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == id)
+            ranged->setValueNotifyingHost (ranged->getValueForText (text));
+}
+
+juce::AudioBuffer<float> noise (int channels, int length)
+{
+    juce::AudioBuffer<float> buffer (channels, length);
+    juce::Random random (7);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < length; ++i)
+            buffer.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * (i < length / 2 ? 0.9f : 0.05f));
+    return buffer;
+}
+} // namespace
+
+class HostMatchesDirect : public WithTemporaryFolder
+{
+};
+
+TEST_F (HostMatchesDirect, RenderedSamplesAreTheProcessorsOwn)
+{
+    constexpr int blockSize = 256;
+    const std::pair<const char*, const char*> settings[] = {
+        { "velkCompression", "80" }, { "limiterButton", "Aggro" }, { "hpfHz", "120" },
+        { "globalMix", "70" },       { "channelMode", "Dual Mono" }, { "msDelayForPhase", "1.5" },
+    };
+
+    const auto input = noise (2, 48000 + 77);
+    const auto inFile = folder.getChildFile ("noise.wav"), outFile = folder.getChildFile ("rendered.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (inFile), 48000.0, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples()));
+    }
+
+    juce::StringArray args { "render", VELK_VST3_PATH, inFile.getFullPathName(), outFile.getFullPathName(),
+                             "--block", juce::String (blockSize), "--set" };
+    for (auto [id, text] : settings)
+        args.add (juce::String (id) + "=" + text);
+    const auto run = runHost (args);
+    ASSERT_EQ (run.exitCode, 0) << run.text;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (outFile), true));
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> hosted (2, input.getNumSamples());
+    ASSERT_TRUE (reader->read (&hosted, 0, input.getNumSamples(), 0, true, true));
+
+    VelkAudioProcessor direct;
+    for (auto [id, text] : settings)
+        setByText (direct, id, text);
+    direct.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    direct.prepareToPlay (48000.0, blockSize);
+
+    auto expected = input;
+    juce::MidiBuffer midi;
+    for (int start = 0; start < expected.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (expected.getArrayOfWritePointers(), 2, start,
+                                        std::min (blockSize, expected.getNumSamples() - start));
+        direct.processBlock (block, midi);
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            ASSERT_EQ (hosted.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+}
+
+TEST_F (HostMatchesDirect, BothSlotsCrossTheVst3BoundaryInTheSavedState)
+{
+    VelkAudioProcessor original;
+    original.prepareToPlay (48000.0, 512);
+    setByText (original, "velkCompression", "73");
+    setByText (original, "hpfHz", "150");
+    ASSERT_EQ (original.apvts.getParameter ("hpfHz")->getCurrentValueAsText(), "150 Hz");
+    original.switchToSlotB();
+    setByText (original, "inputGain", "-4.5");
+    setByText (original, "limiterButton", "Safe");
+    original.setSlotPresetNames ("Drums/Big Snap", "User/Song");
+    original.computeSlotDirty (1);
+
+    juce::MemoryBlock chunk;
+    original.getStateInformation (chunk);
+    const auto inFile = folder.getChildFile ("in.state"), outFile = folder.getChildFile ("out.state");
+    ASSERT_TRUE (inFile.replaceWithData (chunk.getData(), chunk.getSize()));
+
+    const auto run = runHost ({ "state", VELK_VST3_PATH, "--load", inFile.getFullPathName(), "--save", outFile.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.text;
+
+    juce::MemoryBlock restoredChunk;
+    ASSERT_TRUE (outFile.loadFileAsData (restoredChunk));
+    VelkAudioProcessor restored;
+    restored.setStateInformation (restoredChunk.getData(), (int) restoredChunk.getSize());
+
+    juce::String a, b;
+    restored.getSlotPresetNames (a, b);
+    EXPECT_EQ (a, "Drums/Big Snap");
+    EXPECT_EQ (b, "User/Song");
+    EXPECT_EQ (restored.getActiveSlot(), 1);
+    for (int slot = 0; slot < 2; ++slot)
+        EXPECT_EQ (restored.slotDirty[(size_t) slot].load(), original.slotDirty[(size_t) slot].load()) << slot;
+
+    const auto text = [] (VelkAudioProcessor& p, const char* id) { return p.apvts.getParameter (id)->getCurrentValueAsText(); };
+    EXPECT_EQ (text (restored, "inputGain"), "-4.50 dB");
+    EXPECT_EQ (text (restored, "limiterButton"), "Safe");
+
+    restored.switchToSlotA();
+    EXPECT_EQ (text (restored, "velkCompression"), "73%");
+    EXPECT_EQ (text (restored, "hpfHz"), "150 Hz");
+    EXPECT_EQ (text (restored, "inputGain"), "0.00 dB");
+}

@@ -4,6 +4,7 @@
 // parameters, a chosen wrapper type, a private settings folder, the display's usable area and a
 // stand-in for the host's window.
 
+#include "support/SilentProcessor.h"
 #include "ui/UiHarness.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,7 +15,7 @@
 namespace velk::test
 {
 // Three parameters: "gain" (index 0) and "mix" (index 1) are automatable, "mode" (index 2) is not.
-class TestProcessor final : public juce::AudioProcessor
+class TestProcessor final : public SilentProcessor
 {
 public:
     TestProcessor() : state (*this, nullptr, "TEST", makeLayout()) {}
@@ -27,24 +28,6 @@ public:
                      juce::ParameterID { "mode", 1 }, "Mode", juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f,
                      juce::AudioParameterFloatAttributes().withAutomatable (false)) };
     }
-
-    const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };

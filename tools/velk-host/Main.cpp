@@ -4,6 +4,7 @@
     velk-host render <plugin.vst3> <in.wav> <out.wav> [--block N] [--rate HZ] [--set id=value ...]
                                                                  [--set-normalised id=value ...]
     velk-host state  <plugin.vst3> [--set id=value ...] [--set-normalised id=value ...]
+                                   [--load chunk-file] [--save chunk-file]
 
     Output goes to stdout, one record per line, fields separated by a tab; the first field names the record.
     Tabs and line breaks inside a field are replaced by spaces. Errors go to stderr only.
@@ -31,6 +32,10 @@
     JUCE hashes into the same number. --set passes its value as text to the plug-in's own parser
     (getValueForText), so it reads what the plug-in displays: "-6.5" or "-6.5 dB", "Aggro", "On", "73%".
     --set-normalised takes a 0..1 value and sets it as is. Several id=value pairs may follow one option.
+
+    state --load gives the first instance that plug-in chunk (the component state a VST3 host stores, before
+    any --set); --save writes the chunk the restored instance saves in turn, so a test can read everything
+    the plug-in keeps, not only its parameters.
 
     render prepares the plug-in with the file's channel count on its main input and output, at --rate
     (default: the file's rate) and --block (default 512) samples, processes the whole file (the last block
@@ -117,6 +122,10 @@ Arguments parseArguments (const juce::StringArray& argv)
                 usageError ("--rate needs a positive sample rate in Hz");
 
             args.sampleRate = text.getDoubleValue();
+        }
+        else if ((option == "--load" || option == "--save") && args.command == "state")
+        {
+            (option == "--load" ? args.loadStateFrom : args.saveStateTo) = optionValue();
         }
         else if ((option == "--set" || option == "--set-normalised") && args.command != "info")
         {

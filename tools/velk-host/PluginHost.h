@@ -39,6 +39,7 @@ struct Arguments
     int blockSize = 512;
     std::optional<double> sampleRate;
     std::vector<ParameterSetting> settings;
+    juce::String loadStateFrom, saveStateTo; // state: a chunk to start from, where to write the restored one
 };
 
 int runInfo (const Arguments&);

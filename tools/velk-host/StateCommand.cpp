@@ -2,12 +2,45 @@
 
 namespace velkhost
 {
+namespace
+{
+// A VST3 host keeps a plug-in's own chunk as the "IComponent" part of its state; these move a bare chunk
+// in and out of that wrapping, so tests can hand the plug-in exactly the bytes a session would.
+juce::MemoryBlock wrapComponentState (const juce::MemoryBlock& chunk)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+    return wrapped;
+}
+
+juce::MemoryBlock unwrapComponentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock chunk;
+    if (auto state = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = state->getChildByName ("IComponent"))
+            chunk.fromBase64Encoding (component->getAllSubText().trim());
+    return chunk;
+}
+} // namespace
+
 // Saves one instance and loads the blob into a fresh one, as a DAW does when it reopens a session.
 int runState (const Arguments& args)
 {
     PluginLoader loader (args.positional[0]);
 
     auto saved = loader.createInstance (48000.0, 512);
+
+    if (args.loadStateFrom.isNotEmpty())
+    {
+        juce::MemoryBlock chunk;
+        if (! juce::File (args.loadStateFrom).loadFileAsData (chunk) || chunk.isEmpty())
+            fail ("cannot read the state file " + args.loadStateFrom);
+        const auto hostState = wrapComponentState (chunk);
+        saved->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    }
+
     applySettings (*saved, args.settings);
 
     juce::MemoryBlock blob;
@@ -37,6 +70,15 @@ int runState (const Arguments& args)
         printLine ({ "param", juce::String (i), before->getParameterID(), before->getName (1024),
                      exactText (valueBefore), exactText (valueAfter), textBefore, textAfter,
                      same ? "ok" : "mismatch" });
+    }
+
+    if (args.saveStateTo.isNotEmpty())
+    {
+        juce::MemoryBlock hostState;
+        restored->getStateInformation (hostState);
+        const auto chunk = unwrapComponentState (hostState);
+        if (chunk.isEmpty() || ! juce::File (args.saveStateTo).replaceWithData (chunk.getData(), chunk.getSize()))
+            fail ("cannot write the state file " + args.saveStateTo);
     }
 
     printLine ({ mismatches == 0 ? "state: OK" : "state: MISMATCH " + juce::String (mismatches) });
