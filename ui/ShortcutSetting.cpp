@@ -129,7 +129,9 @@ void notifyShortcutSubscribers (const std::atomic<std::uint32_t>* senderWord, co
 
         subscription->stateOut->store (zarUiShortcuts::stateWordFor (enabled), std::memory_order_release);
 
-        if (subscription->callback)
-            subscription->callback();
+        // Called through a copy: a callback that unsubscribes itself clears the stored one, which
+        // would otherwise destroy the function object while it is running.
+        if (auto callback = subscription->callback)
+            callback();
     }
 }
