@@ -71,22 +71,6 @@ private:
     std::array<juce::RangedAudioParameter*, sweeps.size()> parameters {};
     std::vector<float> values;
 };
-
-// The processor picks its loop privately; its ramps are public. A ramp still moving after a block means
-// that block ran the ramping loop, and a settled block leaves none moving. Keep in step with the ramps
-// the processor's block loop steps.
-bool rampingAfterBlock (const VelkAudioProcessor& p)
-{
-    for (auto* ramp : { &p.inputGainRamp, &p.outputGainRamp, &p.mixRamp, &p.wetRamp, &p.postPlacementRamp,
-                        &p.polarityRamp, &p.alignmentDelayRamp, &p.levelRamp, &p.thresholdRamp, &p.makeupRamp,
-                        &p.trimRamp, &p.softClipRamp, &p.ratioRamp, &p.bassBellRamp, &p.hpfCutoffRamp,
-                        &p.lpfCutoffRamp, &p.hpfActiveRamp, &p.lpfActiveRamp, &p.limiterEnableRamp,
-                        &p.limiterReleaseRamp, &p.dualMonoRamp })
-        if (ramp->isSmoothing())
-            return true;
-
-    return false;
-}
 } // namespace
 
 struct DirectCase::State
@@ -132,8 +116,9 @@ DirectCase::DirectCase (const StereoSignal& signal, int blockSize, Automation au
             if (block < firstCheckedBlock)
                 return;
 
+            // A ramp still moving after a block means that block ran the ramping loop.
             ++results.blocksChecked;
-            if (rampingAfterBlock (*s.processor))
+            if (s.processor->anyRampMoving())
                 ++results.rampingBlocks;
         });
 

@@ -1,10 +1,13 @@
 #pragma once
 
-// Inline twins of juce::dsp::IIR::Filter (order 2), juce::dsp::StateVariableTPTFilter and
-// juce::dsp::DelayLine<float, Linear>, fixed at two channels. Each does exactly the framework's
-// arithmetic in the same order, so the output is bit-for-bit the same; what they save is the
-// out-of-line call per sample, the generic filter-order loop and the integer division per
-// delay-line access, which together cost more than the rest of the chain.
+// Twins of juce::dsp::IIR::Filter (order 2), juce::dsp::StateVariableTPTFilter and
+// juce::dsp::DelayLine<float, Linear>, fixed at two channels. The filters hold coefficients and
+// state; the block loop runs them through a BiquadPairRun or UserFilterRun, which does exactly the
+// framework's arithmetic in the same order on both channels at once, so the output is bit for bit
+// the framework's. What they save is the out-of-line call per sample, the generic filter-order
+// loop, the integer division per delay-line access and half the arithmetic instructions.
+
+#include "engine/StereoLanes.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -21,17 +24,59 @@ struct Biquad
 
     void reset() noexcept { state = { Sample(), Sample() }; }
 
-    Sample processSample (Sample x) noexcept
+private:
+    template <typename, typename>
+    friend class BiquadPairRun;
+
+    std::array<Sample, 2> state {};
+};
+
+// A filter pair run on both lanes through one block: coefficients and state sit in registers, and
+// the state goes back to the pair when the run ends. Only the channels in use are written back.
+template <typename Sample, typename Vec>
+class BiquadPairRun
+{
+public:
+    BiquadPairRun (std::array<Biquad<Sample>, 2>& pairToRun, int numChannelsInUse) noexcept
+        : pair (pairToRun), numChannels (numChannelsInUse)
     {
-        const auto* c = coefficients->getRawCoefficients();
-        const auto y = (c[0] * x) + state[0];
-        state[0] = (c[1] * x) - (c[3] * y) + state[1];
-        state[1] = (c[2] * x) - (c[4] * y);
+        // Both filters of a pair share one coefficient object.
+        use (pair[0].coefficients->getRawCoefficients());
+        s0 = Vec { pair[0].state[0], pair[1].state[0] };
+        s1 = Vec { pair[0].state[1], pair[1].state[1] };
+    }
+
+    ~BiquadPairRun()
+    {
+        for (int c = 0; c < numChannels; ++c)
+            pair[(size_t) c].state = { s0[c], s1[c] };
+    }
+
+    BiquadPairRun (const BiquadPairRun&) = delete;
+    BiquadPairRun& operator= (const BiquadPairRun&) = delete;
+
+    // Takes up coefficients b0, b1, b2, a1, a2 (a0 normalised to 1).
+    void use (const Sample* c) noexcept
+    {
+        b0 = Vec { c[0], c[0] };
+        b1 = Vec { c[1], c[1] };
+        b2 = Vec { c[2], c[2] };
+        a1 = Vec { c[3], c[3] };
+        a2 = Vec { c[4], c[4] };
+    }
+
+    Vec process (Vec x) noexcept
+    {
+        const auto y = (b0 * x) + s0;
+        s0 = (b1 * x) - (a1 * y) + s1;
+        s1 = (b2 * x) - (a2 * y);
         return y;
     }
 
 private:
-    std::array<Sample, 2> state {};
+    std::array<Biquad<Sample>, 2>& pair;
+    const int numChannels;
+    Vec b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s0 {}, s1 {};
 };
 
 // The topology-preserving state-variable filter, two channels.
@@ -68,26 +113,9 @@ public:
     }
     float getResonance() const noexcept { return resonance; }
 
-    float processSample (int channel, float x) noexcept
-    {
-        auto& ls1 = s1[(size_t) channel];
-        auto& ls2 = s2[(size_t) channel];
-        const auto yHP = h * (x - ls1 * (g + R2) - ls2);
-        const auto yBP = yHP * g + ls1;
-        ls1 = yHP * g + yBP;
-        const auto yLP = yBP * g + ls2;
-        ls2 = yBP * g + yLP;
-
-        switch (type)
-        {
-            case Type::highpass: return yHP;
-            case Type::bandpass: return yBP;
-            case Type::lowpass:
-            default: return yLP;
-        }
-    }
-
 private:
+    friend class UserFilterRun;
+
     void update() noexcept
     {
         g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate));
@@ -100,6 +128,69 @@ private:
     double sampleRate = 44100.0;
     Type type = Type::lowpass;
     float cutoff = 1000.0f, resonance = 0.70710677f;
+};
+
+// A user filter run on both lanes through one block, like BiquadPairRun.
+class UserFilterRun
+{
+public:
+    UserFilterRun (UserFilter& filterToRun, int numChannelsInUse) noexcept
+        : filter (filterToRun), numChannels (numChannelsInUse), type (filterToRun.type)
+    {
+        use (coefficientsOf (filter));
+        s1 = Lanes { filter.s1[0], filter.s1[1] };
+        s2 = Lanes { filter.s2[0], filter.s2[1] };
+    }
+
+    ~UserFilterRun()
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            filter.s1[(size_t) c] = s1[c];
+            filter.s2[(size_t) c] = s2[c];
+        }
+    }
+
+    UserFilterRun (const UserFilterRun&) = delete;
+    UserFilterRun& operator= (const UserFilterRun&) = delete;
+
+    struct Coefficients
+    {
+        float g, gPlusR2, h;
+    };
+
+    static Coefficients coefficientsOf (const UserFilter& f) noexcept { return { f.g, f.g + f.R2, f.h }; }
+
+    // Takes up a new cutoff; the state carries on.
+    void use (const Coefficients& c) noexcept
+    {
+        g = lanes::splat (c.g);
+        gPlusR2 = lanes::splat (c.gPlusR2);
+        h = lanes::splat (c.h);
+    }
+
+    Lanes process (Lanes x) noexcept
+    {
+        const auto yHP = h * (x - s1 * gPlusR2 - s2);
+        const auto yBP = yHP * g + s1;
+        s1 = yHP * g + yBP;
+        const auto yLP = yBP * g + s2;
+        s2 = yBP * g + yLP;
+
+        switch (type)
+        {
+            case UserFilter::Type::highpass: return yHP;
+            case UserFilter::Type::bandpass: return yBP;
+            case UserFilter::Type::lowpass:
+            default: return yLP;
+        }
+    }
+
+private:
+    UserFilter& filter;
+    const int numChannels;
+    const UserFilter::Type type;
+    Lanes g {}, gPlusR2 {}, h {}, s1 {}, s2 {};
 };
 
 // Fractional delay with linear interpolation, two channels.

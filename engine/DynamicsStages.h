@@ -3,9 +3,11 @@
 // The per-sample stages of the pedal. Defined inline here so the block loop can inline them.
 
 #include "engine/DspHelpers.h"
+#include "engine/StereoLanes.h"
 #include "engine/VelkAudioProcessor.h"
 
 #include <cmath>
+#include <type_traits>
 
 // Limiter levels: it starts reducing above -0.01 dB and never lets anything past -0.003 dB.
 inline const float limiterThresholdGain = std::pow (10.0f, -0.0005f);
@@ -33,15 +35,36 @@ inline float VelkAudioProcessor::compressorGainCurve (float ratioAmount, float x
     return std::pow (x, -(ratioAmount / 12.0f + 2.0f / 3.0f));
 }
 
-inline float VelkAudioProcessor::softClipBlend (float x, float softClipAmount) noexcept
+namespace dynamics
+{
+inline float limitTo (float v, float lo, float hi) noexcept { return std::clamp (v, lo, hi); }
+inline Lanes limitTo (Lanes v, float lo, float hi) noexcept { return lanes::clamp (v, lo, hi); }
+
+// One formula for a single sample and for both lanes of a frame.
+template <typename Value>
+Value softClipBlend (Value x, float softClipAmount) noexcept
 {
     if (softClipAmount <= 0.0f)
         return x;
 
     const auto k = 3.0f * softClipAmount + 1.0f;
-    const auto u = std::clamp (k * x, -3.0f, 3.0f);
+    const auto u = limitTo (k * x, -3.0f, 3.0f);
     const auto z = u * (u * u + 27.0f) / (9.0f * u * u + 27.0f) / k;
     return x + (z - x) * 0.2f * softClipAmount;
+}
+
+// The tanh half of the saturation; the second lane's is skipped for mono frames, whose second
+// lane is unused.
+inline Lanes saturationDrive (Lanes x, bool stereo) noexcept
+{
+    const auto driven = 1.8f * x;
+    return Lanes { std::tanh (driven[0]), stereo ? std::tanh (driven[1]) : 0.0f };
+}
+} // namespace dynamics
+
+inline float VelkAudioProcessor::softClipBlend (float x, float softClipAmount) noexcept
+{
+    return dynamics::softClipBlend (x, softClipAmount);
 }
 
 inline float VelkAudioProcessor::saturate (float x, float softClipAmount) noexcept
@@ -51,10 +74,24 @@ inline float VelkAudioProcessor::saturate (float x, float softClipAmount) noexce
 
 namespace dynamics
 {
-// One-pole smoothing towards target; the coefficient depends on the direction of travel.
-inline float smoothGain (float old, float target, float attack, float release) noexcept
+// The gain helpers serve a single channel (float) and both lanes of a stereo frame (Lanes) alike.
+template <typename Value>
+Value broadcast (float v) noexcept
 {
-    const auto coefficient = old > target ? attack : release;
+    if constexpr (std::is_same_v<Value, float>)
+        return v;
+    else
+        return Value {} + v;
+}
+
+inline float magnitudeOf (float x) noexcept { return std::abs (x); }
+inline Lanes magnitudeOf (Lanes x) noexcept { return lanes::abs (x); }
+
+// One-pole smoothing towards target; the coefficient depends on the direction of travel.
+template <typename Value>
+Value smoothGain (Value old, Value target, float attack, float release) noexcept
+{
+    const Value coefficient = old > target ? broadcast<Value> (attack) : broadcast<Value> (release);
     return (1.0f - coefficient) * target + coefficient * old;
 }
 
@@ -68,18 +105,71 @@ inline float compressorTarget (float sample, const VelkAudioProcessor::Compresso
 }
 
 // Instant attack, one-pole release.
-inline float limiterGainStep (float old, float target, float release) noexcept
+template <typename Value>
+Value limiterGainStep (Value old, Value target, float release) noexcept
 {
     return old > target ? target : (1.0f - release) * target + release * old;
 }
 
-inline float limiterTarget (float sample) noexcept
+template <typename Value>
+Value limiterTarget (Value sample) noexcept
 {
-    const auto magnitude = std::abs (sample);
-    return magnitude > limiterThresholdGain ? limiterThresholdGain / magnitude : 1.0f;
+    const auto magnitude = magnitudeOf (sample);
+    const auto threshold = broadcast<Value> (limiterThresholdGain);
+    return magnitude > threshold ? threshold / magnitude : broadcast<Value> (1.0f);
 }
 
-inline float clipToCeiling (float v) noexcept { return std::clamp (v, -limiterCeilingGain, limiterCeilingGain); }
+template <typename Value>
+Value clipToCeiling (Value v) noexcept
+{
+    return limitTo (v, -limiterCeilingGain, limiterCeilingGain);
+}
+
+// A stereo stage's gains, held in registers while a block runs. All three step in one go, so
+// none of them needs a branch on the direction of travel.
+struct StereoGains
+{
+    explicit StereoGains (const std::array<float, 3>& stored) noexcept
+        : values { stored[0], stored[1], stored[2], 1.0f }
+    {
+    }
+
+    void storeTo (std::array<float, 3>& stored) const noexcept { stored = { values[0], values[1], values[2] }; }
+
+    Lanes channels() const noexcept { return Lanes { values[0], values[1] }; }
+    float linked() const noexcept { return values[2]; }
+
+    GainLanes values; // left, right, linked, spare
+};
+
+// The stereo compressor on both channels at once.
+inline Lanes compressStereo (Lanes x, StereoGains& gains, float dualMono,
+                             const VelkAudioProcessor::CompressorSettings& s) noexcept
+{
+    float detectorL = 0.0f, detectorR = 0.0f;
+    const auto targetL = compressorTarget (x[0], s, detectorL);
+    const auto targetR = compressorTarget (x[1], s, detectorR);
+    const auto linkedTarget = lanes::pickByGreater (Lanes { detectorL, detectorR }, Lanes { targetL, targetR });
+
+    gains.values = smoothGain (gains.values, GainLanes { targetL, targetR, linkedTarget, 1.0f }, s.attack, s.release);
+    const auto g = gains.channels();
+    const auto gLink = gains.linked();
+
+    return s.makeup * g * x * dualMono + s.makeup * gLink * x * (1.0f - dualMono);
+}
+
+// The stereo limiter on both channels at once.
+inline Lanes limitStereo (Lanes x, StereoGains& gains, float release, float dualMono, float enable) noexcept
+{
+    const auto target = limiterTarget (x);
+    const auto linkedTarget = lanes::pickByGreater (lanes::abs (x), target);
+
+    gains.values = limiterGainStep (gains.values, GainLanes { target[0], target[1], linkedTarget, 1.0f }, release);
+    const auto g = gains.channels();
+    const auto gLink = gains.linked();
+
+    return x + enable * ((1.0f - dualMono) * clipToCeiling (x * gLink) + dualMono * clipToCeiling (x * g) - x);
+}
 } // namespace dynamics
 
 inline void VelkAudioProcessor::compressorStage (float& left, float& right, bool stereo, float dualMono,
@@ -87,28 +177,20 @@ inline void VelkAudioProcessor::compressorStage (float& left, float& right, bool
 {
     using namespace dynamics;
 
-    float detectorL = 0.0f;
-    const auto targetL = compressorTarget (left, s, detectorL);
-
-    if (! stereo)
+    if (stereo)
     {
-        const auto g = smoothGain (compressorGain[0], targetL, s.attack, s.release);
-        left = g * s.makeup * left;
-        compressorGain[0] = g;
+        StereoGains gains { compressorGain };
+        const auto out = compressStereo (Lanes { left, right }, gains, dualMono, s);
+        gains.storeTo (compressorGain);
+        left = out[0];
+        right = out[1];
         return;
     }
 
-    float detectorR = 0.0f;
-    const auto targetR = compressorTarget (right, s, detectorR);
-    const auto linkedTarget = detectorL > detectorR ? targetL : targetR;
-
-    const auto gL = smoothGain (compressorGain[0], targetL, s.attack, s.release);
-    const auto gR = smoothGain (compressorGain[1], targetR, s.attack, s.release);
-    const auto gLink = smoothGain (compressorGain[2], linkedTarget, s.attack, s.release);
-
-    left = s.makeup * gL * left * dualMono + s.makeup * gLink * left * (1.0f - dualMono);
-    right = s.makeup * gR * right * dualMono + s.makeup * gLink * right * (1.0f - dualMono);
-    compressorGain = { gL, gR, gLink };
+    float detector = 0.0f;
+    const auto g = smoothGain (compressorGain[0], compressorTarget (left, s, detector), s.attack, s.release);
+    left = g * s.makeup * left;
+    compressorGain[0] = g;
 }
 
 inline void VelkAudioProcessor::limiterStage (float& left, float& right, bool stereo, float release, float dualMono,
@@ -119,26 +201,19 @@ inline void VelkAudioProcessor::limiterStage (float& left, float& right, bool st
     if (! limiterActive)
         return;
 
-    const auto targetL = limiterTarget (left);
-
-    if (! stereo)
+    if (stereo)
     {
-        const auto g = limiterGainStep (limiterGain[0], targetL, release);
-        left = left + enable * (clipToCeiling (left * g) - left);
-        limiterGain[0] = g;
+        StereoGains gains { limiterGain };
+        const auto out = limitStereo (Lanes { left, right }, gains, release, dualMono, enable);
+        gains.storeTo (limiterGain);
+        left = out[0];
+        right = out[1];
         return;
     }
 
-    const auto targetR = limiterTarget (right);
-    const auto linkedTarget = std::abs (left) > std::abs (right) ? targetL : targetR;
-
-    const auto gL = limiterGainStep (limiterGain[0], targetL, release);
-    const auto gR = limiterGainStep (limiterGain[1], targetR, release);
-    const auto gLink = limiterGainStep (limiterGain[2], linkedTarget, release);
-
-    left = left + enable * ((1.0f - dualMono) * clipToCeiling (left * gLink) + dualMono * clipToCeiling (left * gL) - left);
-    right = right + enable * ((1.0f - dualMono) * clipToCeiling (right * gLink) + dualMono * clipToCeiling (right * gR) - right);
-    limiterGain = { gL, gR, gLink };
+    const auto g = limiterGainStep (limiterGain[0], limiterTarget (left), release);
+    left = left + enable * (clipToCeiling (left * g) - left);
+    limiterGain[0] = g;
 }
 
 inline void VelkAudioProcessor::applyChannelModeSwitch (int numChannels, int dualMonoChoice) noexcept

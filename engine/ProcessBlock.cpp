@@ -1,3 +1,4 @@
+#include "engine/BlockScratch.h"
 #include "engine/DspHelpers.h"
 #include "engine/DynamicsStages.h"
 #include "engine/VelkAudioProcessor.h"
@@ -25,26 +26,25 @@ void takePeak (float& peak, float sample) noexcept
         peak = magnitude;
 }
 
+// Keeps only finite magnitudes, lane by lane.
+void takePeaks (Lanes& peaks, Lanes samples) noexcept
+{
+    const auto magnitudes = lanes::abs (samples);
+    peaks = (magnitudes > peaks) & (magnitudes <= lanes::splat (noLimit)) ? magnitudes : peaks;
+}
+
 // The user filters at one place in the chain: each blends in by its on/off ramp, and the pair
 // blends in by the placement amount.
-float userFilters (VelkAudioProcessor::UserFilter& highPass, VelkAudioProcessor::UserFilter& lowPass, int channel,
-                   float x, float hpfActive, float lpfActive, float placement) noexcept
+forcedinline Lanes userFilters (UserFilterRun& highPass, UserFilterRun& lowPass, Lanes x, float hpfActive,
+                                float lpfActive, float placement) noexcept
 {
-    const auto h = highPass.processSample (channel, x);
+    const auto h = highPass.process (x);
     const auto x1 = x + (h - x) * hpfActive;
-    const auto l = lowPass.processSample (channel, x1);
+    const auto l = lowPass.process (x1);
     const auto x2 = x1 + (l - x1) * lpfActive;
     return x + (x2 - x) * placement;
 }
 
-// The values every stage reads for one sample frame.
-struct FrameValues
-{
-    float inputGain, outputGain, mix, wet, post, polarity, delay, level;
-    float threshold, makeup, trim, softClip, ratio, bellDb;
-    float hpfCutoff, lpfCutoff, hpfActive, lpfActive;
-    float limiterEnable, limiterRelease, dualMono;
-};
 } // namespace
 
 //==============================================================================
@@ -242,118 +242,258 @@ bool VelkAudioProcessor::anyRampMoving() const noexcept
 }
 
 //==============================================================================
-// The whole chain for one block. Settled blocks take every value once, up front; ramping blocks
-// step every ramp per frame and redesign the moving filters every 32 frames.
+template <bool ramping>
+FrameValues VelkAudioProcessor::nextFrameValues() noexcept
+{
+    auto step = [] (Ramp& ramp) { return ramping ? ramp.getNextValue() : ramp.getTargetValue(); };
+
+    return FrameValues { step (inputGainRamp),  step (outputGainRamp), step (mixRamp),           step (wetRamp),
+                         step (postPlacementRamp), step (polarityRamp), step (alignmentDelayRamp), step (levelRamp),
+                         step (thresholdRamp),  step (makeupRamp),    step (trimRamp),          step (softClipRamp),
+                         step (ratioRamp),      step (bassBellRamp),  step (hpfCutoffRamp),     step (lpfCutoffRamp),
+                         step (hpfActiveRamp),  step (lpfActiveRamp), step (limiterEnableRamp), step (limiterReleaseRamp),
+                         step (dualMonoRamp) };
+}
+
+// Steps every ramp through the frames of a chunk and redesigns the moving filters every 32
+// frames, noting each new design and its frame for the filter stages.
+void VelkAudioProcessor::stepRamps (int numFrames, float sampleRate) noexcept
+{
+    constexpr int redesignInterval = 31;
+    auto& s = *blockScratch;
+    s.numBellDesigns = s.numCutoffDesigns = 0;
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto bellWasMoving = bassBellRamp.isSmoothing();
+        const auto cutoffsWereMoving = hpfCutoffRamp.isSmoothing() || lpfCutoffRamp.isSmoothing();
+        const auto v = s.values[(size_t) i] = nextFrameValues<true>();
+
+        const auto bellArrived = bellWasMoving && ! bassBellRamp.isSmoothing();
+        if (bassBellRedesignCountdown <= 0 || bellArrived)
+        {
+            updateBassBell (v.bellDb, (double) sampleRate);
+            auto& design = BlockScratch::note (s.bellDesigns, s.numBellDesigns);
+            design.frame = i;
+            std::copy_n (bassBell[0].coefficients->getRawCoefficients(), design.coefficients.size(),
+                         design.coefficients.begin());
+            bassBellRedesignCountdown = redesignInterval;
+        }
+        else
+        {
+            --bassBellRedesignCountdown;
+        }
+
+        const auto cutoffArrived = cutoffsWereMoving && ! (hpfCutoffRamp.isSmoothing() || lpfCutoffRamp.isSmoothing());
+        if (cutoffUpdateCountdown <= 0 || cutoffArrived)
+        {
+            updateUserFilterCutoffs (v.hpfCutoff, v.lpfCutoff, cutoffArrived);
+            BlockScratch::note (s.cutoffDesigns, s.numCutoffDesigns) = {
+                i, UserFilterRun::coefficientsOf (preHighPass), UserFilterRun::coefficientsOf (preLowPass)
+            };
+            cutoffUpdateCountdown = redesignInterval;
+        }
+        else
+        {
+            --cutoffUpdateCountdown;
+        }
+    }
+}
+
+namespace
+{
+// Hands out the designs noted by stepRamps as a filter stage reaches their frames.
+template <typename Design>
+class DesignQueue
+{
+public:
+    DesignQueue (const Design* first, int count) noexcept : next (first), end (first + count) {}
+
+    const Design* takeAt (int frame) noexcept { return next != end && next->frame == frame ? next++ : nullptr; }
+
+private:
+    const Design* next;
+    const Design* end;
+};
+} // namespace
+
+//==============================================================================
+// The whole chain for one block, both channels of a frame side by side in one register, in
+// chunks and stage by stage (see BlockScratch). Settled blocks take every value once, up front;
+// ramping blocks step every ramp per frame. A mono block runs the same steps with its second
+// lane unused.
 template <bool ramping, bool stereo>
 void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int numSamples, bool limiterActive,
                                         float sampleRate, float& inputPeak, std::array<float, 2>& outputPeaks) noexcept
 {
     constexpr int numChannels = stereo ? 2 : 1;
-    constexpr int redesignInterval = 31;
+    auto& s = *blockScratch;
 
-    std::array<float*, 2> channelData { buffer.getWritePointer (0), stereo ? buffer.getWritePointer (1) : nullptr };
+    auto* left = buffer.getWritePointer (0);
+    auto* right = stereo ? buffer.getWritePointer (1) : nullptr;
     const auto maxDelay = (float) maxAlignmentDelaySamples;
     const auto limitDelay = [maxDelay] (float d) { return juce::jlimit (0.0f, maxDelay, isFinite (d) ? d : 0.0f); };
 
-    auto step = [] (Ramp& ramp) { return ramping ? ramp.getNextValue() : ramp.getTargetValue(); };
-    auto readFrameValues = [&] {
-        return FrameValues { step (inputGainRamp),  step (outputGainRamp), step (mixRamp),           step (wetRamp),
-                             step (postPlacementRamp), step (polarityRamp), step (alignmentDelayRamp), step (levelRamp),
-                             step (thresholdRamp),  step (makeupRamp),    step (trimRamp),          step (softClipRamp),
-                             step (ratioRamp),      step (bassBellRamp),  step (hpfCutoffRamp),     step (lpfCutoffRamp),
-                             step (hpfActiveRamp),  step (lpfActiveRamp), step (limiterEnableRamp), step (limiterReleaseRamp),
-                             step (dualMonoRamp) };
-    };
-
-    FrameValues v {};
+    // A settled block reads one set of values, kept in registers, for every frame.
+    FrameValues settled {};
     if constexpr (! ramping)
     {
-        v = readFrameValues();
-        updateUserFilterCutoffs (v.hpfCutoff, v.lpfCutoff, false);
-        updateBassBell (v.bellDb, (double) sampleRate);
-        alignmentDelay.setDelay (limitDelay (v.delay));
+        settled = nextFrameValues<false>();
+        updateUserFilterCutoffs (settled.hpfCutoff, settled.lpfCutoff, false);
+        updateBassBell (settled.bellDb, (double) sampleRate);
+        alignmentDelay.setDelay (limitDelay (settled.delay));
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto values = [&] (int frame) -> const FrameValues& { return ramping ? s.values[(size_t) frame] : settled; };
+
+    UserFilterRun preHigh { preHighPass, numChannels }, preLow { preLowPass, numChannels };
+    UserFilterRun postHigh { postHighPass, numChannels }, postLow { postLowPass, numChannels };
+    BiquadPairRun<float, Lanes> inputHigh { inputHighPass, numChannels };
+    BiquadPairRun<float, Lanes> postCompressorHigh { postCompressorHighPass, numChannels };
+    BiquadPairRun<float, Lanes> bandLimit { bandLimitLowPass, numChannels };
+    BiquadPairRun<double, LanesD> bell { bassBell, numChannels };
+
+    auto inputPeaks = lanes::splat (inputPeak);
+    Lanes peaks { outputPeaks[0], outputPeaks[1] };
+
+    for (int start = 0; start < numSamples; start += BlockScratch::chunkFrames)
     {
+        const auto n = std::min (BlockScratch::chunkFrames, numSamples - start);
+        auto* inL = left + start;
+        auto* inR = stereo ? right + start : nullptr;
+
         if constexpr (ramping)
+            stepRamps (n, sampleRate);
+
+        DesignQueue preCutoffs { s.cutoffDesigns.data(), ramping ? s.numCutoffDesigns : 0 };
+        DesignQueue postCutoffs = preCutoffs;
+        DesignQueue bellDesigns { s.bellDesigns.data(), ramping ? s.numBellDesigns : 0 };
+
+        // Input gain, the user filters before the pedal, the input high-pass.
+        for (int i = 0; i < n; ++i)
         {
-            const auto bellWasMoving = bassBellRamp.isSmoothing();
-            const auto cutoffsWereMoving = hpfCutoffRamp.isSmoothing() || lpfCutoffRamp.isSmoothing();
-            v = readFrameValues();
-
-            const auto bellArrived = bellWasMoving && ! bassBellRamp.isSmoothing();
-            if (bassBellRedesignCountdown <= 0 || bellArrived)
+            const auto& v = values (i);
+            if (const auto* design = preCutoffs.takeAt (i))
             {
-                updateBassBell (v.bellDb, (double) sampleRate);
-                bassBellRedesignCountdown = redesignInterval;
-            }
-            else
-            {
-                --bassBellRedesignCountdown;
+                preHigh.use (design->highPass);
+                preLow.use (design->lowPass);
             }
 
-            const auto cutoffArrived = cutoffsWereMoving && ! (hpfCutoffRamp.isSmoothing() || lpfCutoffRamp.isSmoothing());
-            if (cutoffUpdateCountdown <= 0 || cutoffArrived)
-            {
-                updateUserFilterCutoffs (v.hpfCutoff, v.lpfCutoff, cutoffArrived);
-                cutoffUpdateCountdown = redesignInterval;
-            }
-            else
-            {
-                --cutoffUpdateCountdown;
-            }
+            const Lanes in { inL[i], stereo ? inR[i] : 0.0f };
+            const auto dry = lanes::abs (in) <= lanes::splat (noLimit) ? in : lanes::splat (0.0f);
+            auto x = dry * v.inputGain;
+            takePeaks (inputPeaks, x);
 
-            alignmentDelay.setDelay (limitDelay (v.delay));
-        }
-
-        const auto dualMono = stereo ? juce::jlimit (0.0f, 1.0f, v.dualMono) : 1.0f;
-        const auto pre = 1.0f - v.post;
-        const CompressorSettings compressor { attackCoef, releaseCoef, compressorDetectorFloor, v.threshold,
-                                              1.0f / v.threshold, v.ratio, v.makeup };
-
-        std::array<float, 2> dry {}, x {};
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto in = channelData[(size_t) c][i];
-            dry[(size_t) c] = isFinite (in) ? in : 0.0f;
-            x[(size_t) c] = dry[(size_t) c] * v.inputGain;
-            takePeak (inputPeak, x[(size_t) c]);
-        }
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto& s = x[(size_t) c];
+            const auto pre = 1.0f - v.post;
             if (pre > stageEpsilon)
-                s = userFilters (preHighPass, preLowPass, c, s, v.hpfActive, v.lpfActive, pre);
-            s = inputHighPass[(size_t) c].processSample (s);
+                x = userFilters (preHigh, preLow, x, v.hpfActive, v.lpfActive, pre);
+
+            s.dry[(size_t) i] = dry;
+            s.wet[(size_t) i] = inputHigh.process (x);
         }
 
-        compressorStage (x[0], x[1], stereo, dualMono, compressor);
+        // The compressor.
+        const auto compressorSettings = [this] (const FrameValues& v) {
+            return CompressorSettings { attackCoef, releaseCoef, compressorDetectorFloor, v.threshold,
+                                        1.0f / v.threshold, v.ratio, v.makeup };
+        };
 
-        for (int c = 0; c < numChannels; ++c)
+        if constexpr (stereo)
         {
-            auto& s = x[(size_t) c];
-            s = bandLimitLowPass[(size_t) c].processSample (postCompressorHighPass[(size_t) c].processSample (s));
-            s = s * (v.level * v.trim) * fixedTrimGain;
-            if (v.wet > stageEpsilon)
-                s = saturate (s, v.softClip);
-            s = (float) bassBell[(size_t) c].processSample ((double) s);
+            dynamics::StereoGains gains { compressorGain };
+            for (int i = 0; i < n; ++i)
+            {
+                const auto& v = values (i);
+                auto& x = s.wet[(size_t) i];
+                x = dynamics::compressStereo (x, gains, juce::jlimit (0.0f, 1.0f, v.dualMono), compressorSettings (v));
+            }
+            gains.storeTo (compressorGain);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                auto& x = s.wet[(size_t) i];
+                compressorStage (x[0], x[1], false, 1.0f, compressorSettings (values (i)));
+            }
+        }
+
+        // The filters after it, level and trim, saturation. The tanh calls and the soft clip have
+        // loops of their own: with no state, those overlap from frame to frame.
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& v = values (i);
+            auto x = bandLimit.process (postCompressorHigh.process (s.wet[(size_t) i]));
+            s.wet[(size_t) i] = x * (v.level * v.trim) * fixedTrimGain;
+        }
+
+        for (int i = 0; i < n; ++i)
+            if (values (i).wet > stageEpsilon)
+                s.wet[(size_t) i] = dynamics::saturationDrive (s.wet[(size_t) i], stereo);
+
+        for (int i = 0; i < n; ++i)
+            if (const auto& v = values (i); v.wet > stageEpsilon)
+                s.wet[(size_t) i] = dynamics::softClipBlend (s.wet[(size_t) i], v.softClip);
+
+        // The bass bell, the user filters after the pedal, output gain.
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& v = values (i);
+            if (const auto* design = bellDesigns.takeAt (i))
+                bell.use (design->coefficients.data());
+            if (const auto* design = postCutoffs.takeAt (i))
+            {
+                postHigh.use (design->highPass);
+                postLow.use (design->lowPass);
+            }
+
+            auto x = lanes::narrow (bell.process (lanes::widen (s.wet[(size_t) i])));
             if (v.post > stageEpsilon)
-                s = userFilters (postHighPass, postLowPass, c, s, v.hpfActive, v.lpfActive, v.post);
-            s = s * v.outputGain;
+                x = userFilters (postHigh, postLow, x, v.hpfActive, v.lpfActive, v.post);
+            s.wet[(size_t) i] = x * v.outputGain;
         }
 
-        limiterStage (x[0], x[1], stereo, v.limiterRelease, dualMono, v.limiterEnable, limiterActive);
-
-        for (int c = 0; c < numChannels; ++c)
+        // The limiter.
+        if (limiterActive)
         {
-            alignmentDelay.pushSample (c, x[(size_t) c]);
-            const auto wetSample = alignmentDelay.popSample (c) * v.polarity;
-            const auto d = dry[(size_t) c];
-            const auto out = d + (wetSample - d) * (v.wet * v.mix);
-            channelData[(size_t) c][i] = out;
-            takePeak (outputPeaks[(size_t) c], out);
+            dynamics::StereoGains limiterGains { limiterGain };
+            for (int i = 0; i < n; ++i)
+            {
+                const auto& v = values (i);
+                const auto dualMono = stereo ? juce::jlimit (0.0f, 1.0f, v.dualMono) : 1.0f;
+                auto& x = s.wet[(size_t) i];
+                if constexpr (stereo)
+                    x = dynamics::limitStereo (x, limiterGains, v.limiterRelease, dualMono, v.limiterEnable);
+                else
+                    limiterStage (x[0], x[1], false, v.limiterRelease, dualMono, v.limiterEnable, true);
+            }
+            if constexpr (stereo)
+                limiterGains.storeTo (limiterGain);
+        }
+
+        // Alignment delay, polarity, dry/wet.
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& v = values (i);
+            if constexpr (ramping)
+                alignmentDelay.setDelay (limitDelay (v.delay));
+
+            Lanes wet {};
+            for (int c = 0; c < numChannels; ++c)
+            {
+                alignmentDelay.pushSample (c, s.wet[(size_t) i][c]);
+                wet[c] = alignmentDelay.popSample (c);
+            }
+
+            const auto dry = s.dry[(size_t) i];
+            const auto out = dry + (wet * v.polarity - dry) * (v.wet * v.mix);
+            inL[i] = out[0];
+            if constexpr (stereo)
+                inR[i] = out[1];
+            takePeaks (peaks, out);
         }
     }
+
+    inputPeak = std::max (inputPeaks[0], inputPeaks[1]);
+    outputPeaks = { peaks[0], stereo ? peaks[1] : outputPeaks[1] };
 }

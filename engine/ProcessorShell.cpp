@@ -1,5 +1,7 @@
 #include "engine/VelkAudioProcessor.h"
 
+#include "engine/BlockScratch.h"
+
 #include "ui/Fonts.h"
 #include "ui/PlaceholderEditor.h"
 #include "ui/RescaleEditor.h"
@@ -19,6 +21,8 @@ VelkAudioProcessor::VelkAudioProcessor()
       apvts (*this, nullptr, "VELKParamsV1", createParameterLayout()),
       messagePoller ([this] { messageThreadCallback(); })
 {
+    blockScratch = std::make_unique<BlockScratch>();
+
     using namespace ParamIDs;
 
     apvts.state.setProperty ("filterOffSentinelsVersion", 1, nullptr);

@@ -14,6 +14,9 @@
 #include "engine/ParameterLayout.h"
 #include "engine/PresetStore.h"
 
+struct BlockScratch;
+struct FrameValues;
+
 class VelkAudioProcessor final : public juce::AudioProcessor,
                                  public juce::ChangeBroadcaster,
                                  public juce::Timer,
@@ -148,6 +151,8 @@ public:
     void limiterStage (float& left, float& right, bool stereo, float release, float dualMono, float enable,
                        bool limiterActive) noexcept;
     void applyChannelModeSwitch (int numChannels, int dualMonoChoice) noexcept;
+    // True while any of the chain's ramps moves, which is when a block runs the ramping loop.
+    bool anyRampMoving() const noexcept;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
@@ -244,6 +249,7 @@ public:
     double meterCoefRate = 0.0;
     int meterCoefBlock = -1;
     float meterCoef = 1.0f;
+    std::unique_ptr<BlockScratch> blockScratch;
 
 private:
     template <bool ramping, bool stereo>
@@ -252,7 +258,9 @@ private:
     void processPassThrough (juce::AudioBuffer<float>&, int numChannels, float& inputPeak,
                              std::array<float, 2>& outputPeaks) noexcept;
     void readBlockParameters (int numChannels, float sampleRate) noexcept;
-    bool anyRampMoving() const noexcept;
+    template <bool ramping>
+    FrameValues nextFrameValues() noexcept;
+    void stepRamps (int numFrames, float sampleRate) noexcept;
     void updateMeters (double sampleRate, int numSamples, float inputPeak, float outputPeak) noexcept;
     void updateHostPlaying() noexcept;
     void fillEmptySlotBlobs();

@@ -1,0 +1,55 @@
+#pragma once
+
+// Work space for the block loop, made with the processor so the audio thread never allocates.
+
+#include "engine/ChainFilters.h"
+
+#include <algorithm>
+#include <array>
+
+// The values every stage reads for one sample frame.
+struct FrameValues
+{
+    float inputGain, outputGain, mix, wet, post, polarity, delay, level;
+    float threshold, makeup, trim, softClip, ratio, bellDb;
+    float hpfCutoff, lpfCutoff, hpfActive, lpfActive;
+    float limiterEnable, limiterRelease, dualMono;
+};
+
+// A block is processed in chunks, stage by stage: each stage's loop is short, so the processor
+// overlaps many frames of it, where one long loop over the whole chain would run a frame at a time.
+struct BlockScratch
+{
+    static constexpr int chunkFrames = 256;
+    // Filters are redesigned at most every 32 frames, plus once when a ramp arrives.
+    static constexpr int maxDesignsPerChunk = chunkFrames / 32 + 2;
+
+    // A redesign made while the ramps stepped, for the filter stages to take up at its frame.
+    struct BellDesign
+    {
+        int frame;
+        std::array<double, 5> coefficients;
+    };
+
+    struct CutoffDesign
+    {
+        int frame;
+        UserFilterRun::Coefficients highPass, lowPass;
+    };
+
+    std::array<Lanes, chunkFrames> dry {}, wet {};
+    std::array<FrameValues, chunkFrames> values {};
+    std::array<BellDesign, maxDesignsPerChunk> bellDesigns {};
+    std::array<CutoffDesign, maxDesignsPerChunk> cutoffDesigns {};
+    int numBellDesigns = 0, numCutoffDesigns = 0;
+
+    // The next free entry; the count never passes the capacity, whatever the ramps do.
+    template <typename Design>
+    static Design& note (std::array<Design, maxDesignsPerChunk>& designs, int& count) noexcept
+    {
+        jassert (count < maxDesignsPerChunk);
+        auto& design = designs[(size_t) std::min (count, maxDesignsPerChunk - 1)];
+        count = std::min (count + 1, maxDesignsPerChunk);
+        return design;
+    }
+};
