@@ -30,7 +30,8 @@ void takePeak (float& peak, float sample) noexcept
 void takePeaks (Lanes& peaks, Lanes samples) noexcept
 {
     const auto magnitudes = lanes::abs (samples);
-    peaks = (magnitudes > peaks) & (magnitudes <= lanes::splat (noLimit)) ? magnitudes : peaks;
+    const auto larger = (magnitudes > peaks) & (magnitudes <= lanes::splat (noLimit));
+    peaks = larger ? magnitudes : peaks;
 }
 
 // The user filters at one place in the chain: each blends in by its on/off ramp, and the pair
@@ -413,8 +414,9 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
         {
             for (int i = 0; i < n; ++i)
             {
-                auto& x = s.wet[(size_t) i];
-                compressorStage (x[0], x[1], false, 1.0f, compressorSettings (values (i)));
+                float sample = s.wet[(size_t) i][0], unused = 0.0f;
+                compressorStage (sample, unused, false, 1.0f, compressorSettings (values (i)));
+                s.wet[(size_t) i][0] = sample;
             }
         }
 
@@ -463,9 +465,15 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
                 const auto dualMono = stereo ? juce::jlimit (0.0f, 1.0f, v.dualMono) : 1.0f;
                 auto& x = s.wet[(size_t) i];
                 if constexpr (stereo)
+                {
                     x = dynamics::limitStereo (x, limiterGains, v.limiterRelease, dualMono, v.limiterEnable);
+                }
                 else
-                    limiterStage (x[0], x[1], false, v.limiterRelease, dualMono, v.limiterEnable, true);
+                {
+                    float sample = x[0], unused = 0.0f;
+                    limiterStage (sample, unused, false, v.limiterRelease, dualMono, v.limiterEnable, true);
+                    x[0] = sample;
+                }
             }
             if constexpr (stereo)
                 limiterGains.storeTo (limiterGain);
