@@ -2,20 +2,19 @@
 
 #include "ui/CornerShape.h"
 #include "ui/Fonts.h"
+#include "ui/Palette.h"
 #include "ui/UiClock.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::Colour darkGrey { 0xff2d2d2d };
-const juce::Colour accentPink { 0xffd368ac };
 const juce::Colour lightAccentPink { 0xffdc91c2 };
-const juce::Colour hoverGrey { 0xff4c4c4c };
-const juce::Colour barRestGrey { 0xff383838 };
-const juce::Colour inactiveText { 0xff1c1c1c };
-const juce::Colour activeText { 0xfff2f0e9 };
-const juce::Colour outlineColour { 0xff1c1c1c };
+const juce::Colour hoverGrey = palette::midGrey;
+const juce::Colour barRestGrey = palette::barGrey;
+const juce::Colour inactiveText = palette::nearBlack;
+const juce::Colour activeText = palette::offWhite;
+const juce::Colour outlineColour = palette::nearBlack;
 } // namespace
 
 BarButton::BarButton (const juce::String& name, const juce::Font& textFont) : juce::Button (name), font (textFont)
@@ -177,14 +176,14 @@ BarButton::Look BarButton::currentLook() const
 
     if (pillStyle)
     {
-        const auto baseFill = customColours ? fillColour : darkGrey;
+        const auto baseFill = customColours ? fillColour : palette::darkGrey;
         const auto baseText = customColours ? textColour : juce::Colours::white;
 
         const auto role = getProperties().getWithDefault ("role", {}).toString();
-        const auto lightAccent = roleColouring && role.equalsIgnoreCase ("shortcut") && baseFill == accentPink;
+        const auto lightAccent = roleColouring && role.equalsIgnoreCase ("shortcut") && baseFill == palette::accentPink;
 
         look.hoverTarget = lightAccent     ? lightAccentPink
-                         : roleColouring   ? accentPink
+                         : roleColouring   ? palette::accentPink
                          : isBright (baseFill) ? juce::Colours::white
                                            : hoverGrey;
 

@@ -1,6 +1,7 @@
 #include "ui/DelayBox.h"
 
 #include "ui/Fonts.h"
+#include "ui/Palette.h"
 #include "ui/UiClock.h"
 
 #include <cmath>
@@ -260,13 +261,13 @@ void MsDelayForPhaseControl::paint (juce::Graphics& g)
     const auto zero = std::abs (v) <= sameValueTolerance;
     const auto amount = juce::jlimit (0.0f, 1.0f, hover.amount);
 
-    auto fill = zero ? juce::Colour (0xff2d2d2d).interpolatedWith (juce::Colour (0xff4c4c4c), amount)
+    auto fill = zero ? palette::darkGrey.interpolatedWith (palette::midGrey, amount)
                      : juce::Colour (0xffe6e7e8).interpolatedWith (juce::Colours::white, amount);
     auto text = zero ? juce::Colours::white : juce::Colours::black;
 
     if (dragging)
     {
-        fill = juce::Colour (0xff4c4c4c);
+        fill = palette::midGrey;
         text = juce::Colours::white;
     }
 

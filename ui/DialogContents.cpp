@@ -1,17 +1,17 @@
 #include "ui/DialogContents.h"
 
 #include "ui/Fonts.h"
+#include "ui/Palette.h"
 #include "ui/ShadowPanel.h"
 
 namespace
 {
-const juce::Colour headerText { 0xfff2f0e9 };
-const juce::Colour contentBackground { 0xff4c4c4c };
-const juce::Colour fieldBackground { 0xff2d2d2d };
+const juce::Colour headerText = palette::offWhite;
+const juce::Colour contentBackground = palette::midGrey;
+const juce::Colour fieldBackground = palette::darkGrey;
 const juce::Colour fieldHighlight { 0x42d368ac };
-const juce::Colour accentPink { 0xffd368ac };
 const juce::Colour scrollThumb { 0x80ffffff };
-const juce::Colour fieldScrollTrack { 0xff383838 };
+const juce::Colour fieldScrollTrack = palette::barGrey;
 
 const juce::String brandText { "zarnok  |" };
 
@@ -260,7 +260,7 @@ TextInputContent::TextInputContent (const juce::String& title, const juce::Strin
     nameEditor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
     nameEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     nameEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    nameEditor.setColour (juce::CaretComponent::caretColourId, accentPink);
+    nameEditor.setColour (juce::CaretComponent::caretColourId, palette::accentPink);
     nameEditor.setColour (juce::ScrollBar::thumbColourId, scrollThumb);
     nameEditor.setColour (juce::ScrollBar::trackColourId, fieldScrollTrack);
     nameEditor.setText (initialText, false);

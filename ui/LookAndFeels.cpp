@@ -3,6 +3,7 @@
 #include "engine/EmbeddedResources.h"
 #include "ui/Fonts.h"
 #include "ui/HoverAmount.h"
+#include "ui/Palette.h"
 
 namespace
 {
@@ -96,7 +97,7 @@ void ZarnokWhiteSmallKnobVectorLNF::drawRotarySlider (juce::Graphics& g, int x, 
     const auto dot = r / 4.0f;
     const auto dx = cx + std::cos (a) * 0.625f * r, dy = cy + std::sin (a) * 0.625f * r;
 
-    g.setColour (juce::Colour (0xff2d2d2d));
+    g.setColour (palette::darkGrey);
     g.fillEllipse (dx - dot / 2.0f, dy - dot / 2.0f, dot, dot);
 }
 
@@ -121,7 +122,7 @@ void ZarnokHitboxLNF::drawButtonBackground (juce::Graphics& g, juce::Button& but
         return;
     }
 
-    g.setColour (juce::Colour (0xff1c1c1c).withAlpha (0.8f * juce::jmin (hover, 1.0f)));
+    g.setColour (palette::nearBlack.withAlpha (0.8f * juce::jmin (hover, 1.0f)));
     g.fillRoundedRectangle (0.0f, 0.0f, (float) button.getWidth(), (float) button.getHeight(), 12.0f);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/Meter.h"
 
 #include "engine/DspHelpers.h"
+#include "ui/Palette.h"
 #include "ui/UiClock.h"
 
 #include <cmath>
@@ -120,7 +121,7 @@ void SimpleVUMeter::paintLevel (juce::Graphics& g, int width, int height, float 
     const auto w = (float) width;
     const auto h = (float) height;
 
-    g.setColour (juce::Colour (0xff2d2d2d));
+    g.setColour (palette::darkGrey);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 3.0f);
 
     const auto shown = juce::jmin (levelToShow, 1.0f);

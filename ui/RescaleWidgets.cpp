@@ -1,6 +1,7 @@
 // The size menu's widgets: the corner button, the rows, their container and the call-out box.
 #include "ui/RescaleSurface.h"
 
+#include "ui/Palette.h"
 #include "ui/UiClock.h"
 
 namespace zarRescale
@@ -10,10 +11,10 @@ namespace
 constexpr int hoverTickMs = 16;
 constexpr double hoverRampMs = 250.0;
 
-const juce::Colour menuColour (0xff383838);
-const juce::Colour rowHoverColour (0xff4c4c4c);
+const juce::Colour menuColour = palette::barGrey;
+const juce::Colour rowHoverColour = palette::midGrey;
 const juce::Colour currentBarColour (0xffd366ac);
-const juce::Colour currentTextColour (0xfff2f0e9);
+const juce::Colour currentTextColour = palette::offWhite;
 const juce::Colour otherTextColour (0xffa0a0a0);
 
 constexpr float menuCornerRadius = 12.0f;
