@@ -218,16 +218,7 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
                                                      readRawClamped (msDelayForPhaseValue, 0.0f, 0.0f, 6.0f) * 0.001f * sampleRate));
 
     if (compression != compressionSeen)
-    {
-        const auto shape = deriveCompression (compression);
-        thresholdRamp.setTargetValue (thresholdGain);
-        makeupRamp.setTargetValue (makeupGain);
-        trimRamp.setTargetValue (trimGain);
-        softClipRamp.setTargetValue (shape.softClip);
-        ratioRamp.setTargetValue (shape.ratio);
-        bassBellRamp.setTargetValue (shape.bellDb);
-        compressionSeen = compression;
-    }
+        followCompression (compression, true);
 }
 
 bool VelkAudioProcessor::anyRampMoving() const noexcept

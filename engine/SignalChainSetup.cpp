@@ -86,6 +86,26 @@ void VelkAudioProcessor::updateUserFilterCutoffs (float hpfCutoff, float lpfCuto
     }
 }
 
+// The compressor's ramps and the bell's follow a Compression amount, gliding or at once.
+void VelkAudioProcessor::followCompression (float compression, bool glide) noexcept
+{
+    const auto shape = deriveCompression (compression);
+    const auto set = [glide] (Ramp& ramp, float value) {
+        if (glide)
+            ramp.setTargetValue (value);
+        else
+            ramp.setCurrentAndTargetValue (value);
+    };
+
+    set (thresholdRamp, thresholdGain);
+    set (makeupRamp, makeupGain);
+    set (trimRamp, trimGain);
+    set (softClipRamp, shape.softClip);
+    set (ratioRamp, shape.ratio);
+    set (bassBellRamp, shape.bellDb);
+    compressionSeen = compression;
+}
+
 void VelkAudioProcessor::updateBassBell (float gainDb, double sampleRate) noexcept
 {
     if (gainDb == bassBellDesignedDb)
@@ -203,15 +223,7 @@ void VelkAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
         0.0f, (float) maxAlignmentDelaySamples, readRawClamped (msDelayForPhaseValue, 0.0f, 0.0f, 6.0f) * 0.001f * fsf));
 
     // Compression and the bell that follows it.
-    const auto compression = readRawClamped (velkCompressionValue, 5.0f, 0.0f, 10.0f);
-    const auto shape = deriveCompression (compression);
-    thresholdRamp.setCurrentAndTargetValue (thresholdGain);
-    makeupRamp.setCurrentAndTargetValue (makeupGain);
-    trimRamp.setCurrentAndTargetValue (trimGain);
-    softClipRamp.setCurrentAndTargetValue (shape.softClip);
-    ratioRamp.setCurrentAndTargetValue (shape.ratio);
-    compressionSeen = compression;
-    bassBellRamp.setCurrentAndTargetValue (shape.bellDb);
+    followCompression (readRawClamped (velkCompressionValue, 5.0f, 0.0f, 10.0f), false);
 
     const auto bellDb = bassBellRamp.getCurrentValue();
     auto bellCoefficients = juce::dsp::IIR::Coefficients<double>::makePeakFilter (fs, 90.0, 0.4, bellGainFactor (bellDb));

@@ -145,6 +145,7 @@ public:
 
     void updateUserFilterCutoffs (float hpfCutoff, float lpfCutoff, bool force) noexcept;
     void updateBassBell (float gainDb, double sampleRate) noexcept;
+    void followCompression (float compression, bool glide) noexcept;
     float meterReleaseCoefficient (double sampleRate, int samplesPerBlock) noexcept;
     CompressionShape deriveCompression (float compression) noexcept;
     void compressorStage (float& left, float& right, bool stereo, float dualMono, const CompressorSettings&) noexcept;
