@@ -97,11 +97,11 @@ juce::Image paintMainKnob()
                   { 0.9, juce::Colour (0xff2e2e2e) },
                   { 0.965, juce::Colour (0xff2a2a2a) },
                   { 1.0, juce::Colour (0xff121212) } });
-    g.setColour (juce::Colours::white.withAlpha (0.06f));
+    g.setColour (juce::Colours::white.withAlpha (0.1f));
     g.drawEllipse (juce::Rectangle<float> (2.0f * (skirtRadius - 3.0f), 2.0f * (skirtRadius - 3.0f)).withCentre (centre), 1.0f);
 
     // Index mark on the skirt, in line with the pointer on the cap.
-    g.setColour (palette::lightGrey.withAlpha (0.9f));
+    g.setColour (palette::offWhite.withAlpha (0.9f));
     g.fillPath (makePointer (centre, knurlRadius + 2.5f, skirtRadius - 2.0f, 2.5f));
 
     // The knurled grip tapers outwards, so from above its ridges show as a ring round the cap.
@@ -122,7 +122,7 @@ juce::Image paintMainKnob()
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (cap);
-        g.drawImageAt (makeTurnedMetal (image.getBounds(), centre, 0.2f, 0.0f, 23), 0, 0);
+        g.drawImageAt (makeTurnedMetal (image.getBounds(), centre, 0.23f, 0.0f, 23), 0, 0);
     }
     fillRadial (g, cap, centre, capRadius,
                 { { 0.0, juce::Colours::white.withAlpha (0.05f) },
@@ -134,7 +134,7 @@ juce::Image paintMainKnob()
     const auto pointer = makePointer (centre, 12.0f, capRadius - 4.0f, 4.5f);
     juce::DropShadow (juce::Colours::black.withAlpha (0.6f), 2, {}).drawForPath (g, pointer);
     fillVertical (g, pointer, centre.y - capRadius, centre.y - 12.0f,
-                  { { 0.0, palette::white }, { 1.0, palette::lightGrey } });
+                  { { 0.0, palette::white }, { 1.0, palette::offWhite } });
 
     return image;
 }
@@ -151,11 +151,11 @@ juce::Image paintWhiteKnob()
     const auto body = makeCircle (centre, bodyRadius);
     juce::DropShadow (juce::Colours::black.withAlpha (0.6f), 8, {}).drawForPath (g, body);
     fillRadial (g, body, centre, bodyRadius,
-                { { 0.0, juce::Colour (0xffffffff) },
-                  { 0.78, juce::Colour (0xfff0f1f2) },
-                  { 0.9, juce::Colour (0xffdcdee0) },
-                  { 0.97, juce::Colour (0xffc3c6c9) },
-                  { 1.0, juce::Colour (0xffa2a5a8) } });
+                { { 0.0, juce::Colour (0xfffcfbf7) },
+                  { 0.78, palette::offWhite },
+                  { 0.9, juce::Colour (0xffdedbd2) },
+                  { 0.97, juce::Colour (0xffc6c3ba) },
+                  { 1.0, juce::Colour (0xffa5a29a) } });
     {
         // Shallow flutes for grip on the sloped side.
         juce::Graphics::ScopedSaveState saved (g);
@@ -171,8 +171,8 @@ juce::Image paintWhiteKnob()
     g.fillPath (makeCircle (centre, capRadius + 1.5f));
     const auto cap = makeCircle (centre, capRadius);
     fillRadial (g, cap, centre, capRadius,
-                { { 0.0, juce::Colour (0xffffffff) }, { 0.85, juce::Colour (0xfff6f7f8) }, { 1.0, palette::lightGrey } });
-    g.setColour (juce::Colours::white);
+                { { 0.0, juce::Colour (0xfffefdfa) }, { 0.85, juce::Colour (0xfff6f4ee) }, { 1.0, juce::Colour (0xffe4e1d8) } });
+    g.setColour (juce::Colours::white.withAlpha (0.8f));
     g.drawEllipse (juce::Rectangle<float> (2.0f * capRadius - 1.0f, 2.0f * capRadius - 1.0f).withCentre (centre), 1.0f);
 
     g.setColour (palette::darkGrey);

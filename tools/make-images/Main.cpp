@@ -2,9 +2,11 @@
 // The output is the same on every run, so regenerated files only change when the drawing code does.
 
 #include "Artwork.h"
+#include "Painting.h"
 
 #include <juce_events/juce_events.h>
 
+#include <exception>
 #include <iostream>
 
 namespace
@@ -44,6 +46,11 @@ int main (int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
 
+    struct FontsReleaser
+    {
+        ~FontsReleaser() { zarnok::artwork::releaseFonts(); }
+    } const fontsReleaser;
+
     const auto outDir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     if (! outDir.createDirectory())
     {
@@ -53,7 +60,17 @@ int main (int argc, char* argv[])
 
     for (const auto& toMake : imagesToMake)
     {
-        const auto image = toMake.paint();
+        juce::Image image;
+        try
+        {
+            image = toMake.paint();
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << toMake.fileName << ": " << e.what() << '\n';
+            return 1;
+        }
+
         const auto file = outDir.getChildFile (toMake.fileName);
 
         if (image.getWidth() != toMake.width || image.getHeight() != toMake.height)

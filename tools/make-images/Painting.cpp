@@ -1,6 +1,8 @@
 #include "Painting.h"
 
 #include <cmath>
+#include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace zarnok::artwork
@@ -45,11 +47,24 @@ void fillVertical (juce::Graphics& g, const juce::Path& shape, float top, float 
     fillWithGradient (g, shape, { {}, 0.0f, top, {}, 0.0f, bottom, false }, stops);
 }
 
-void fillInnerShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, int radius,
-                      juce::Point<int> offset)
+void dropShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, float radius,
+                 juce::Point<float> offset, float pixelsPerUnit)
+{
+    const auto toPixels = juce::AffineTransform::scale (pixelsPerUnit);
+    auto inPixels = shape;
+    inPixels.applyTransform (toPixels);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (toPixels.inverted());
+    juce::DropShadow (colour, juce::jmax (1, juce::roundToInt (radius * pixelsPerUnit)), (offset * pixelsPerUnit).roundToInt())
+        .drawForPath (g, inPixels);
+}
+
+void fillInnerShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, float radius,
+                      juce::Point<float> offset, float pixelsPerUnit)
 {
     // The shadow of everything around the shape, seen only through the shape.
-    const auto margin = (float) (3 * radius + std::abs (offset.x) + std::abs (offset.y));
+    const auto margin = 3.0f * radius + std::abs (offset.x) + std::abs (offset.y);
     juce::Path surround;
     surround.addRectangle (shape.getBounds().expanded (margin));
     surround.addPath (shape);
@@ -57,7 +72,53 @@ void fillInnerShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour c
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (shape);
-    juce::DropShadow (colour, radius, offset).drawForPath (g, surround);
+    dropShadow (g, surround, colour, radius, offset, pixelsPerUnit);
+}
+
+void drawAtPixelScale (juce::Graphics& g, const juce::Image& image, float pixelsPerUnit)
+{
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / pixelsPerUnit));
+}
+
+namespace
+{
+// Emptied by releaseFonts before the runtime shuts down, or the leak detectors would count them.
+std::map<juce::String, juce::Typeface::Ptr>& loadedTypefaces()
+{
+    static std::map<juce::String, juce::Typeface::Ptr> loaded;
+    return loaded;
+}
+} // namespace
+
+void releaseFonts() { loadedTypefaces().clear(); }
+
+juce::Font makeFont (const juce::String& fileName, float height)
+{
+    auto& face = loadedTypefaces()[fileName];
+
+    if (face == nullptr)
+    {
+        juce::MemoryBlock bytes;
+        const auto file = juce::File (VELK_FONTS_DIR).getChildFile (fileName);
+        if (! file.loadFileAsData (bytes) || bytes.getSize() < 12)
+            throw std::runtime_error ("cannot read " + file.getFullPathName().toStdString());
+
+        face = juce::Typeface::createSystemTypefaceFor (bytes.getData(), bytes.getSize());
+    }
+
+    return juce::Font (face).withHeight (height);
+}
+
+void drawSpacedCaps (juce::Graphics& g, const juce::String& text, juce::Font font, float tracking,
+                     juce::Point<float> baselineCentre)
+{
+    font.setExtraKerningFactor (tracking);
+    // The spacing after the last letter is not part of the word.
+    const auto width = font.getStringWidthFloat (text) - tracking * font.getHeight();
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, baselineCentre.x - width / 2.0f, baselineCentre.y);
+    glyphs.draw (g);
 }
 
 juce::Image makeTurnedMetal (juce::Rectangle<int> size, juce::Point<float> centre, float brightness, float sheen,
