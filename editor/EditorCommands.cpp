@@ -52,9 +52,24 @@ std::function<bool (const juce::URL&)>& VelkAudioProcessorEditor::urlLauncher()
     return launcher;
 }
 
-juce::URL VelkAudioProcessorEditor::manualPageUrl() { return {}; }
+const char* const VelkAudioProcessorEditor::productPageAddress = "https://zarnok.com/velk";
 
-juce::URL VelkAudioProcessorEditor::productPageUrl() { return {}; }
+juce::URL VelkAudioProcessorEditor::productPageUrl() { return juce::URL (productPageAddress); }
+
+// The manual ships with the program: in the VST3 bundle's resources (beside the bundle's binary
+// folder) and beside the standalone program. Without it, the product page still answers.
+juce::URL VelkAudioProcessorEditor::manualPageUrl()
+{
+    const auto binary = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const juce::String manualName ("VELK Manual.html");
+
+    for (const auto& candidate : { binary.getParentDirectory().getSiblingFile ("Resources").getChildFile (manualName),
+                                   binary.getSiblingFile (manualName) })
+        if (candidate.existsAsFile())
+            return juce::URL (candidate);
+
+    return productPageUrl();
+}
 
 //==============================================================================
 void VelkAudioProcessorEditor::handleCommandMessage (int commandId)

@@ -203,12 +203,161 @@ void VelkAudioProcessorEditor::loadPresetByName (const juce::String& name)
 }
 
 //==============================================================================
-void VelkAudioProcessorEditor::savePresetFlow() {}
+void VelkAudioProcessorEditor::savePresetFlow()
+{
+    if (! presetListLoaded)
+        refreshPresetList();
 
-void VelkAudioProcessorEditor::writePresetAndLoad (const juce::String&) {}
+    const auto current = slotSnapshots[(size_t) juce::jlimit (0, 1, activeSlot)].presetName.trim();
 
-void VelkAudioProcessorEditor::deletePresetFlow() {}
+    juce::String proposal ("My Preset");
+    if (current.isNotEmpty() && ! current.equalsIgnoreCase (defaultPreset))
+    {
+        juce::String folder, leaf;
+        proposal = (splitPresetName (current, folder, leaf) ? leaf : current).trim();
+        if (proposal.isEmpty())
+            proposal = "My Preset";
+    }
 
-void VelkAudioProcessorEditor::confirmPresetName (juce::Component::SafePointer<VelkAudioProcessorEditor>, int, const juce::String&) {}
+    showPresetNameDialog (this, "Save Preset", "Enter a name for the new preset", proposal,
+                          [safe = juce::Component::SafePointer<VelkAudioProcessorEditor> (this)] (int result, const juce::String& name)
+                          { confirmPresetName (safe, result, name); });
+}
 
-void VelkAudioProcessorEditor::deletePresetFile (juce::Component::SafePointer<VelkAudioProcessorEditor>, int, const juce::String&) {}
+void VelkAudioProcessorEditor::confirmPresetName (juce::Component::SafePointer<VelkAudioProcessorEditor> editor, int result,
+                                                  const juce::String& enteredName)
+{
+    if (editor == nullptr)
+        return;
+
+    if (result != dialogConfirmed)
+    {
+        editor->repaint();
+        return;
+    }
+
+    juce::String error;
+    const auto clean = PresetStore::sanitisePresetName (enteredName, error).trim();
+    auto* store = editor->presetStoreRef;
+
+    if (clean.isEmpty() || store == nullptr)
+    {
+        showMessage (editor, "Invalid Name", "This preset name can't be used. Please choose another name.");
+        editor->repaint();
+        return;
+    }
+
+    // Ask about the very file the write will replace: the store resolves "User/<name>" for both.
+    const auto target = store->resolvePresetFile ("User/" + clean);
+    if (! target.existsAsFile())
+    {
+        editor->writePresetAndLoad (clean);
+        editor->repaint();
+        return;
+    }
+
+    showConfirmDialog (editor, "Overwrite Preset", "\"" + clean + "\" already exists. Overwrite it?", "OVERWRITE", "CANCEL",
+                       [editor, clean, target] (int answer)
+                       {
+                           if (editor == nullptr)
+                               return;
+                           // Only the file the question named: a file that moved in the meantime is not overwritten.
+                           if (answer == dialogConfirmed && editor->presetStoreRef != nullptr
+                               && editor->presetStoreRef->resolvePresetFile ("User/" + clean) == target)
+                               editor->writePresetAndLoad (clean);
+                           editor->repaint();
+                       });
+}
+
+void VelkAudioProcessorEditor::writePresetAndLoad (const juce::String& name)
+{
+    const juce::ScopedLock lock (processor.stateLock);
+
+    if (presetStoreRef == nullptr)
+        return;
+
+    juce::String savedName;
+    const auto result = presetStoreRef->saveUserPreset (name, savedName);
+
+    if (result.code == 0)
+    {
+        refreshPresetList();
+        loadPresetByName (savedName);
+    }
+    else if (result.code == 1)
+    {
+        showMessage (this, "Invalid Name", "This preset name can't be used. Please choose another name.");
+    }
+    else if (result.code == 7)
+    {
+        showMessage (this, "Save Failed", "We couldn't save your preset. Please try again.");
+    }
+    else
+    {
+        showMessage (this, "Preset not saved", "We couldn't save your preset. Please try again.");
+    }
+}
+
+void VelkAudioProcessorEditor::deletePresetFlow()
+{
+    if (! presetListLoaded)
+        refreshPresetList();
+
+    const auto current = slotSnapshots[(size_t) juce::jlimit (0, 1, activeSlot)].presetName;
+
+    if (current.isEmpty())
+    {
+        showMessage (this, "Delete Preset", "No preset selected. Select a preset to delete.");
+        return;
+    }
+
+    if (isFactoryPresetName (current))
+    {
+        showMessage (this, "Delete Preset", "Factory presets cannot be deleted.");
+        return;
+    }
+
+    juce::String folder, leaf;
+    const auto shown = splitPresetName (current, folder, leaf) ? leaf : current;
+
+    // The answer acts on the preset the question named, whatever the slot shows by then.
+    showConfirmDialog (this, "Delete Preset", "Are you sure you want to permanently delete\n\"" + shown + "\"?", "Delete", "Cancel",
+                       [safe = juce::Component::SafePointer<VelkAudioProcessorEditor> (this), current] (int result)
+                       { deletePresetFile (safe, result, current); });
+}
+
+void VelkAudioProcessorEditor::deletePresetFile (juce::Component::SafePointer<VelkAudioProcessorEditor> editor, int result,
+                                                 const juce::String& confirmedName)
+{
+    if (editor == nullptr)
+        return;
+
+    if (result != dialogConfirmed)
+    {
+        editor->repaint();
+        return;
+    }
+
+    const auto fail = [&editor] { showMessage (editor, "Delete Preset", "We couldn't delete this preset. Please try again."); };
+    auto* store = editor->presetStoreRef;
+
+    if (store == nullptr || confirmedName.isEmpty())
+    {
+        fail();
+        return;
+    }
+
+    const auto file = store->resolvePresetFile (confirmedName);
+    if (file.getFullPathName().isNotEmpty() && file.existsAsFile())
+    {
+        if (file.isAChildOf (store->getFactoryFolder()) || ! file.isAChildOf (store->getUserFolder()) || ! file.deleteFile())
+        {
+            fail();
+            return;
+        }
+    }
+
+    editor->refreshPresetList();
+    editor->loadPresetByName (defaultPreset);
+    editor->repaint();
+}

@@ -147,6 +147,7 @@ public:
     static std::function<bool (const juce::URL&)>& urlLauncher();
     static juce::URL manualPageUrl();
     static juce::URL productPageUrl();
+    static const char* const productPageAddress;
 
     // A/B state menu and clipboard (StateMenu.cpp).
     void showStateMenu (int slot, juce::Component& anchor);
