@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "ui/Palette.h"
 
 // What the editor hands a BarButton to colour it.
 struct ButtonColours
@@ -11,12 +11,10 @@ struct ButtonColours
 
 namespace buttonColour
 {
-inline const juce::Colour light { 0xffe6e7e8 };
-inline const juce::Colour dark { 0xff2d2d2d };
+inline const juce::Colour light = palette::lightGrey;
+inline const juce::Colour dark = palette::darkGrey;
 inline const juce::Colour white { 0xffffffff };
 inline const juce::Colour black { 0xff000000 };
-inline const juce::Colour shortcutsOn { 0xffd368ac };
-inline const juce::Colour greyedText { 0xff8e8e8e };
 } // namespace buttonColour
 
 inline ButtonColours barButtonColours (bool lightFill, bool darkText, bool accent)
@@ -28,7 +26,7 @@ inline ButtonColours toggleButtonColours (bool on) { return barButtonColours (on
 
 inline ButtonColours shortcutsButtonColours (bool on)
 {
-    return { on ? buttonColour::shortcutsOn : buttonColour::dark, buttonColour::white, false };
+    return { on ? palette::accentPink : buttonColour::dark, buttonColour::white, false };
 }
 
 inline ButtonColours limiterModeColours (int modeIndex)
@@ -52,5 +50,5 @@ inline ButtonColours channelModeColours (ChannelModeLook look)
         case ChannelModeLook::mono: break;
     }
     // Not clickable in a mono layout: the dark fill at alpha 140 and grey text.
-    return { buttonColour::dark.withAlpha ((juce::uint8) 140), buttonColour::greyedText, false };
+    return { buttonColour::dark.withAlpha ((juce::uint8) 140), palette::mutedGrey, false };
 }

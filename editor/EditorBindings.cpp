@@ -7,6 +7,19 @@ namespace
 {
 // The editor may touch components on the message thread, or on a thread that holds its lock.
 bool mayTouchComponents() { return juce::MessageManager::existsAndIsLockedByCurrentThread(); }
+
+// A control whose parameter the processor lacks stays unbound and unregistered.
+template <typename Attachment, typename Control>
+std::unique_ptr<Attachment> makeAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
+                                            Control& control)
+{
+    if (state.getParameter (parameterId) == nullptr)
+        return {};
+
+    auto attachment = std::make_unique<Attachment> (state, parameterId, control);
+    registerAaxAutomationParameter (control, state, parameterId);
+    return attachment;
+}
 } // namespace
 
 //==============================================================================
@@ -48,23 +61,13 @@ void VelkAudioProcessorEditor::addListenedButton (juce::Button& button, bool cli
 std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
 VelkAudioProcessorEditor::makeSliderAttachment (const juce::String& parameterId, juce::Slider& slider)
 {
-    if (processor.apvts.getParameter (parameterId) == nullptr)
-        return {};
-
-    auto attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, parameterId, slider);
-    registerAaxAutomationParameter (slider, processor.apvts, parameterId);
-    return attachment;
+    return makeAttachment<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, parameterId, slider);
 }
 
 std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
 VelkAudioProcessorEditor::makeButtonAttachment (const juce::String& parameterId, juce::Button& button)
 {
-    if (processor.apvts.getParameter (parameterId) == nullptr)
-        return {};
-
-    auto attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, parameterId, button);
-    registerAaxAutomationParameter (button, processor.apvts, parameterId);
-    return attachment;
+    return makeAttachment<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, parameterId, button);
 }
 
 void VelkAudioProcessorEditor::attachSmallKnobText (SmallKnobTextOverlay& overlay, InteractiveSlider& knob,
