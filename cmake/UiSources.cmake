@@ -29,7 +29,6 @@ set(VELK_UI_WINDOW_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../ui/RescaleEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../ui/ShortcutSetting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../ui/AaxAutomation.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../ui/PlaceholderEditor.cpp
 )
 
 # Embedded dialogs.

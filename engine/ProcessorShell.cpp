@@ -2,9 +2,6 @@
 
 #include "engine/BlockScratch.h"
 
-#include "ui/Fonts.h"
-#include "ui/PlaceholderEditor.h"
-#include "ui/RescaleEditor.h"
 
 namespace
 {
@@ -80,12 +77,6 @@ bool VelkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     const auto outputChannels = output.size();
 
     return (outputChannels == 1 || outputChannels == 2) && layouts.getMainInputChannelSet() == output;
-}
-
-juce::AudioProcessorEditor* VelkAudioProcessor::createEditor()
-{
-    return new zarRescale::Editor (*this, std::make_unique<PlaceholderEditor> (*this), "VELK",
-                                   montserratMediumFont (18.0f));
 }
 
 //==============================================================================

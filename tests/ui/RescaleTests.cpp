@@ -1,5 +1,5 @@
 #include "engine/VelkAudioProcessor.h"
-#include "ui/PlaceholderEditor.h"
+#include "editor/VelkAudioProcessorEditor.h"
 #include "ui/RescaleEditor.h"
 #include "ui/UiClock.h"
 
@@ -713,7 +713,7 @@ TEST (RescaleMenu, CornerButtonHoverFollowsPointerAndMenu)
 }
 
 //==============================================================================
-TEST (RescaleEditor, ProcessorOpensAPlaceholderInsideTheSizeWrapper)
+TEST (RescaleEditor, ProcessorOpensItsEditorInsideTheSizeWrapper)
 {
     ScopedSettingsHome settings;
     VelkAudioProcessor processor;
@@ -724,7 +724,7 @@ TEST (RescaleEditor, ProcessorOpensAPlaceholderInsideTheSizeWrapper)
     EXPECT_EQ (sizeOf (*wrapper), juce::Rectangle<int> (512, 528));
 
     auto& inner = wrapper->getSurface().getWrappedEditor();
-    EXPECT_NE (dynamic_cast<PlaceholderEditor*> (&inner), nullptr);
+    EXPECT_NE (dynamic_cast<VelkAudioProcessorEditor*> (&inner), nullptr);
     EXPECT_EQ (sizeOf (inner), juce::Rectangle<int> (512, 528));
 
     // The pedal background fills the editor: opaque everywhere, and not one flat colour.
