@@ -57,17 +57,31 @@ private:
     std::optional<juce::String> savedHome, savedConfig;
 };
 
-void paintEditor (juce::Graphics& g, bool bypassed)
+enum class Shown
+{
+    asOpened,
+    bypassed,
+    settingsPanel
+};
+
+void paintEditor (juce::Graphics& g, Shown shown)
 {
     const ScopedThrowawayHome home;
     zarnok::ui::ScopedClockOverride clock;
 
     VelkAudioProcessor processor;
-    if (bypassed)
+    if (shown == Shown::bypassed)
         if (auto* bypass = processor.apvts.getParameter (ParamIDs::bypassOn))
             bypass->setValueNotifyingHost (1.0f);
 
     auto editor = std::make_unique<VelkAudioProcessorEditor> (processor);
+
+    if (shown == Shown::settingsPanel)
+    {
+        editor->settingsButton.setToggleState (true, juce::dontSendNotification);
+        editor->toggleSettingsPanel (true);
+        editor->panelAnimator.cancelAllAnimations (true); // the fade runs on real time: jump to its end
+    }
 
     // Let the editor's fades run to their end, as a user would see it a moment after opening.
     for (int tick = 0; tick < 120; ++tick)
@@ -84,8 +98,10 @@ void paintEditor (juce::Graphics& g, bool bypassed)
 
 const GalleryRegistration editorItems {
     { "editor/editor", { VelkAudioProcessorEditor::editorWidth, VelkAudioProcessorEditor::editorHeight },
-      [] (juce::Graphics& g) { paintEditor (g, false); } },
+      [] (juce::Graphics& g) { paintEditor (g, Shown::asOpened); } },
     { "editor/bypassed", { VelkAudioProcessorEditor::editorWidth, VelkAudioProcessorEditor::editorHeight },
-      [] (juce::Graphics& g) { paintEditor (g, true); } },
+      [] (juce::Graphics& g) { paintEditor (g, Shown::bypassed); } },
+    { "editor/settings-panel", { VelkAudioProcessorEditor::editorWidth, VelkAudioProcessorEditor::editorHeight },
+      [] (juce::Graphics& g) { paintEditor (g, Shown::settingsPanel); } },
 };
 } // namespace
