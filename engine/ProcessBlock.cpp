@@ -1,13 +1,11 @@
 #include "engine/BlockScratch.h"
+#include "engine/ChainConstants.h"
 #include "engine/DspHelpers.h"
 #include "engine/DynamicsStages.h"
 #include "engine/VelkAudioProcessor.h"
 
 namespace
 {
-constexpr float fixedTrimGain = 0.84139514f; // -1.5 dB
-constexpr float stageEpsilon = 1.0e-6f;
-constexpr float maxCutoffFractionOfRate = 0.49f;
 constexpr float noLimit = std::numeric_limits<float>::max();
 
 // A raw value, or the fallback when the parameter is missing or not finite; no range applied.
@@ -110,7 +108,7 @@ void VelkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     }
 
     updateMeters (fs, numSamples, inputPeak, numChannels == 2 ? std::max (outputPeaks[0], outputPeaks[1]) : outputPeaks[0]);
-    lastBlockTime.store (juce::Time::getMillisecondCounterHiRes() * 0.001, std::memory_order_release);
+    lastBlockTime.store (nowInSeconds(), std::memory_order_release);
 }
 
 void VelkAudioProcessor::updateHostPlaying() noexcept

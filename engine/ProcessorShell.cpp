@@ -1,6 +1,7 @@
 #include "engine/VelkAudioProcessor.h"
 
 #include "engine/BlockScratch.h"
+#include "engine/ChainConstants.h"
 
 #include "ui/Fonts.h"
 #include "ui/PlaceholderEditor.h"
@@ -8,8 +9,6 @@
 
 namespace
 {
-double nowInSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
-
 constexpr int pollerIntervalMs = 16;
 constexpr int meterTimerIntervalMs = 16;
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/ChainConstants.h"
 #include "engine/DspHelpers.h"
 #include "engine/DynamicsStages.h"
 #include "engine/VelkAudioProcessor.h"
@@ -8,7 +9,6 @@ namespace
 {
 constexpr int fallbackBlockSize = 64;
 constexpr float userFilterResonance = 0.70710677f;
-constexpr float maxCutoffFractionOfRate = 0.49f;
 
 // Ramp lengths in seconds. Some are the single-precision value widened to double, which is what
 // sets, e.g., 881 rather than 882 samples at 44.1 kHz.
@@ -19,8 +19,6 @@ constexpr double hpfActiveRampSeconds = 0.04;
 constexpr double bypassAndBellRampSeconds = 0.03;
 constexpr double modeRampSeconds = (double) 0.023f;
 constexpr double polarityRampSeconds = (double) 0.05f;
-
-double nowInSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
 
 template <typename Coefficients>
 void assignCoefficients (VelkAudioProcessor::FilterPair& pair, Coefficients coefficients)
