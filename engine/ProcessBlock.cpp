@@ -8,12 +8,6 @@ namespace
 {
 constexpr float noLimit = std::numeric_limits<float>::max();
 
-// A raw value, or the fallback when the parameter is missing or not finite; no range applied.
-float rawOr (const std::atomic<float>* value, float fallback) noexcept
-{
-    return readRawClamped (value, fallback, -noLimit, noLimit);
-}
-
 bool isFinite (float x) noexcept { return std::isfinite (x); }
 
 // Keeps only finite magnitudes, so one bad sample cannot pin a meter.
@@ -147,9 +141,11 @@ void VelkAudioProcessor::processPassThrough (juce::AudioBuffer<float>& buffer, i
 
 void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate) noexcept
 {
-    wetRamp.setTargetValue (rawOr (bypassOnValue, 0.0f) > 0.5f ? 0.0f : 1.0f);
+    namespace defs = ParamDefs;
 
-    const auto inputDb = readRawClamped (inputGainValue, 0.0f, -30.0f, 30.0f);
+    wetRamp.setTargetValue (defs::bypassOn.readRaw (bypassOnValue) ? 0.0f : 1.0f);
+
+    const auto inputDb = defs::inputGain.readRaw (inputGainValue);
     if (inputDb != inputGainDbSeen)
     {
         inputGainTarget = dbToGain (inputDb);
@@ -157,7 +153,7 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
     }
     inputGainRamp.setTargetValue (inputGainTarget);
 
-    const auto outputDb = readRawClamped (outputGainValue, 0.0f, -30.0f, 30.0f);
+    const auto outputDb = defs::outputGain.readRaw (outputGainValue);
     if (outputDb != outputGainDbSeen)
     {
         outputGainTarget = dbToGain (outputDb);
@@ -165,9 +161,9 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
     }
     outputGainRamp.setTargetValue (outputGainTarget);
 
-    mixRamp.setTargetValue (readRawClamped (globalMixValue, 100.0f, 0.0f, 100.0f) / 100.0f);
+    mixRamp.setTargetValue (defs::globalMix.readRaw (globalMixValue) / 100.0f);
 
-    const auto mode = readRawChoiceIndex (limiterButtonValue, 2);
+    const auto mode = defs::limiterButton.readRaw (limiterButtonValue);
     limiterEnableRamp.setTargetValue (mode > 0 ? 1.0f : 0.0f);
     if (mode != limiterMode)
     {
@@ -176,11 +172,11 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
         limiterReleaseRamp.setTargetValue (limiterReleaseCoef);
     }
 
-    applyChannelModeSwitch (numChannels, readRawChoiceIndex (channelModeValue, 1));
+    applyChannelModeSwitch (numChannels, defs::channelMode.readRaw (channelModeValue));
 
-    const auto compression = readRawClamped (velkCompressionValue, 5.0f, 0.0f, 10.0f);
+    const auto compression = defs::velkCompression.readRaw (velkCompressionValue);
 
-    const auto levelDb = readRawClamped (velkOutputValue, 0.0f, -16.0f, 16.0f);
+    const auto levelDb = defs::velkOutput.readRaw (velkOutputValue);
     if (levelDb != levelDbSeen)
     {
         levelTarget = dbToGain (levelDb);
@@ -188,11 +184,11 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
     }
     levelRamp.setTargetValue (levelTarget);
 
-    postPlacementRamp.setTargetValue (readRawChoiceIndex (filterButtonValue, 1) == 1 ? 1.0f : 0.0f);
-    polarityRamp.setTargetValue (rawOr (wetPolarityValue, 0.0f) > 0.5f ? -1.0f : 1.0f);
+    postPlacementRamp.setTargetValue (defs::filterButton.readRaw (filterButtonValue) == 1 ? 1.0f : 0.0f);
+    polarityRamp.setTargetValue (defs::wetPolarity.readRaw (wetPolarityValue) ? -1.0f : 1.0f);
 
     // An inactive filter keeps its last cutoff, so switching it back on does not sweep.
-    const auto hpf = rawOr (hpfHzValue, 0.0f);
+    const auto hpf = defs::hpfHz.readRaw (hpfHzValue);
     if (hpfIsActive (hpf))
     {
         const auto cutoff = std::min (hpfCutoffFor (hpf), maxCutoffFractionOfRate * sampleRate);
@@ -202,7 +198,7 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
     }
     hpfActiveRamp.setTargetValue (hpfIsActive (hpf) ? 1.0f : 0.0f);
 
-    const auto lpf = rawOr (lpfHzValue, 20001.0f);
+    const auto lpf = defs::lpfHz.readRaw (lpfHzValue);
     if (lpfIsActive (lpf))
     {
         const auto cutoff = lpfCutoffFor (lpf, sampleRate);
@@ -213,7 +209,7 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
     lpfActiveRamp.setTargetValue (lpfIsActive (lpf) ? 1.0f : 0.0f);
 
     alignmentDelayRamp.setTargetValue (juce::jlimit (0.0f, (float) maxAlignmentDelaySamples,
-                                                     readRawClamped (msDelayForPhaseValue, 0.0f, 0.0f, 6.0f) * 0.001f * sampleRate));
+                                                     defs::msDelayForPhase.readRaw (msDelayForPhaseValue) * 0.001f * sampleRate));
 
     if (compression != compressionSeen)
         followCompression (compression, true);
