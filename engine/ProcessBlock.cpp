@@ -1,8 +1,13 @@
 #include "engine/BlockScratch.h"
 #include "engine/ChainConstants.h"
+#include "engine/ChainRamps.h"
 #include "engine/DspHelpers.h"
 #include "engine/DynamicsStages.h"
 #include "engine/VelkAudioProcessor.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace
 {
@@ -217,28 +222,29 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
 
 bool VelkAudioProcessor::anyRampMoving() const noexcept
 {
-    for (auto* ramp : { &inputGainRamp, &outputGainRamp, &mixRamp, &wetRamp, &postPlacementRamp, &polarityRamp,
-                        &alignmentDelayRamp, &levelRamp, &thresholdRamp, &makeupRamp, &trimRamp, &softClipRamp,
-                        &ratioRamp, &bassBellRamp, &hpfCutoffRamp, &lpfCutoffRamp, &hpfActiveRamp, &lpfActiveRamp,
-                        &limiterEnableRamp, &limiterReleaseRamp, &dualMonoRamp })
-        if (ramp->isSmoothing())
-            return true;
-
-    return false;
+    return std::any_of (std::begin (chainRamps), std::end (chainRamps),
+                        [this] (const ChainRamp& r) { return (this->*r.ramp).isSmoothing(); });
 }
+
+namespace
+{
+// One statement per ramp, expanded at compile time: the same code as naming every ramp by hand.
+template <bool ramping, std::size_t... index>
+FrameValues stepChainRamps (VelkAudioProcessor& processor, std::index_sequence<index...>) noexcept
+{
+    FrameValues values {};
+    ((values.*(chainRamps[index].value) = ramping ? (processor.*(chainRamps[index].ramp)).getNextValue()
+                                                  : (processor.*(chainRamps[index].ramp)).getTargetValue()),
+     ...);
+    return values;
+}
+} // namespace
 
 //==============================================================================
 template <bool ramping>
 FrameValues VelkAudioProcessor::nextFrameValues() noexcept
 {
-    auto step = [] (Ramp& ramp) { return ramping ? ramp.getNextValue() : ramp.getTargetValue(); };
-
-    return FrameValues { step (inputGainRamp),  step (outputGainRamp), step (mixRamp),           step (wetRamp),
-                         step (postPlacementRamp), step (polarityRamp), step (alignmentDelayRamp), step (levelRamp),
-                         step (thresholdRamp),  step (makeupRamp),    step (trimRamp),          step (softClipRamp),
-                         step (ratioRamp),      step (bassBellRamp),  step (hpfCutoffRamp),     step (lpfCutoffRamp),
-                         step (hpfActiveRamp),  step (lpfActiveRamp), step (limiterEnableRamp), step (limiterReleaseRamp),
-                         step (dualMonoRamp) };
+    return stepChainRamps<ramping> (*this, std::make_index_sequence<numChainRamps>());
 }
 
 // Steps every ramp through the frames of a chunk and redesigns the moving filters every 32
