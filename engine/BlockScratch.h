@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <array>
 
-// The values every stage reads for one sample frame.
+// The values every stage reads for one sample frame: one field per ramp, each filled by the ramp
+// that engine/ChainRamps.h pairs it with.
 struct FrameValues
 {
     float inputGain, outputGain, mix, wet, post, polarity, delay, level;

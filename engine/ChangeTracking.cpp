@@ -17,9 +17,9 @@ float clampedValue (const juce::RangedAudioParameter& parameter) noexcept
 double VelkAudioProcessor::quantiseForDisplay (const juce::String& parameterID, double x) noexcept
 {
     if (parameterID == ParamIDs::hpfHz)
-        return std::round ((float) x) < 10.0f ? -1.0 : (double) juce::roundToInt (x);
+        return std::round ((float) x) < filterMinHz ? -1.0 : (double) juce::roundToInt (x);
     if (parameterID == ParamIDs::lpfHz)
-        return std::round ((float) x) > 20000.0f ? -1.0 : (double) juce::roundToInt (x);
+        return std::round ((float) x) > filterMaxHz ? -1.0 : (double) juce::roundToInt (x);
     if (parameterID == ParamIDs::velkCompression)
         return (double) juce::roundToInt (10.0 * x);
     if (parameterID == ParamIDs::globalMix || parameterID == ParamIDs::limiterButton

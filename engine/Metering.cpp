@@ -1,11 +1,10 @@
+#include "engine/ChainConstants.h"
 #include "engine/VelkAudioProcessor.h"
 
 #include <cmath>
 
 namespace
 {
-double nowInSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
-
 float holdToDb (float hold) { return 20.0f * std::log10 (std::max (hold, 1.0e-7f)); }
 } // namespace
 

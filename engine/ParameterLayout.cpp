@@ -4,9 +4,6 @@
 
 namespace
 {
-constexpr float filterMinHz = 10.0f;
-constexpr float filterMaxHz = 20000.0f;
-
 constexpr float hpfPivotHz = 200.0f;
 constexpr float hpfOffFraction = 0.02f;
 constexpr float lpfPivotHz = 2000.0f;
@@ -46,41 +43,46 @@ juce::ParameterID pid (const char* id) { return { id, 0 }; }
 
 std::unique_ptr<juce::AudioParameterFloat> floatParam (const char* id, const char* name,
                                                        juce::NormalisableRange<float> range,
-                                                       float defaultValue, const char* label,
+                                                       const RangeParameterDef& def, const char* label,
                                                        juce::String (*toText) (float, int),
                                                        float (*fromText) (const juce::String&))
 {
     return std::make_unique<juce::AudioParameterFloat> (
-        pid (id), name, std::move (range), defaultValue,
+        pid (id), name, std::move (range), def.defaultValue,
         juce::AudioParameterFloatAttributes()
             .withLabel (label)
             .withStringFromValueFunction (toText)
             .withValueFromStringFunction (fromText));
 }
 
-std::unique_ptr<juce::AudioParameterBool> boolParam (const char* id, const char* name)
+// A plain linear range: every parameter but the two filters.
+std::unique_ptr<juce::AudioParameterFloat> floatParam (const char* id, const char* name, const RangeParameterDef& def,
+                                                       const char* label, juce::String (*toText) (float, int),
+                                                       float (*fromText) (const juce::String&))
+{
+    return floatParam (id, name, { def.low, def.high, def.interval, 1.0f }, def, label, toText, fromText);
+}
+
+std::unique_ptr<juce::AudioParameterBool> boolParam (const char* id, const char* name, const BoolParameterDef& def)
 {
     return std::make_unique<juce::AudioParameterBool> (
-        pid (id), name, false,
+        pid (id), name, def.defaultValue,
         juce::AudioParameterBoolAttributes()
             .withStringFromValueFunction (boolValueToText)
             .withValueFromStringFunction (boolTextToValue));
 }
 
+template <std::size_t numChoices>
 std::unique_ptr<juce::AudioParameterChoice> choiceParam (const char* id, const char* name,
-                                                         juce::StringArray choices)
+                                                         const ChoiceParameterDef<numChoices>& def)
 {
-    return std::make_unique<juce::AudioParameterChoice> (pid (id), name, std::move (choices), 0);
-}
-
-juce::NormalisableRange<float> linearRange (float start, float end, float interval = 0.0f)
-{
-    return { start, end, interval, 1.0f };
+    return std::make_unique<juce::AudioParameterChoice> (
+        pid (id), name, juce::StringArray (def.names.data(), (int) numChoices), 0);
 }
 
 juce::NormalisableRange<float> hpfRange()
 {
-    return { 0.0f, filterMaxHz,
+    return { ParamDefs::hpfHz.low, ParamDefs::hpfHz.high,
              [] (float, float, float x) { return hpfFrom0To1 (x); },
              [] (float, float, float hz) { return hpfTo0To1 (hz); },
              [] (float, float, float hz) { return hpfSnapToLegal (hz); } };
@@ -88,7 +90,7 @@ juce::NormalisableRange<float> hpfRange()
 
 juce::NormalisableRange<float> lpfRange()
 {
-    return { filterMinHz, lpfOffValue,
+    return { ParamDefs::lpfHz.low, ParamDefs::lpfHz.high,
              [] (float, float, float x) { return lpfFrom0To1 (x); },
              [] (float, float, float hz) { return lpfTo0To1 (hz); },
              [] (float, float, float hz) { return lpfSnapToLegal (hz); } };
@@ -157,34 +159,29 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     using namespace ParamIDs;
 
+    namespace defs = ParamDefs;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     layout.add (makeGroup ("general", "General",
-                           boolParam (bypassOn, "Bypass"),
-                           floatParam (inputGain, "Input", linearRange (-30.0f, 30.0f), 0.0f, "dB",
-                                       decibelValueToText, decibelTextToValue),
-                           floatParam (outputGain, "Output", linearRange (-30.0f, 30.0f), 0.0f, "dB",
-                                       decibelValueToText, decibelTextToValue)));
+                           boolParam (bypassOn, "Bypass", defs::bypassOn),
+                           floatParam (inputGain, "Input", defs::inputGain, "dB", decibelValueToText, decibelTextToValue),
+                           floatParam (outputGain, "Output", defs::outputGain, "dB", decibelValueToText, decibelTextToValue)));
 
     layout.add (makeGroup ("pedal", "Pedal",
-                           floatParam (velkCompression, "Compression", linearRange (0.0f, 10.0f), 5.0f, "%",
+                           floatParam (velkCompression, "Compression", defs::velkCompression, "%",
                                        compressionValueToText, compressionTextToValue),
-                           floatParam (velkOutput, "Level", linearRange (-16.0f, 16.0f), 0.0f, "dB",
-                                       decibelValueToText, decibelTextToValue)));
+                           floatParam (velkOutput, "Level", defs::velkOutput, "dB", decibelValueToText, decibelTextToValue)));
 
     layout.add (makeGroup ("advanced", "Advanced",
-                           choiceParam (limiterButton, "Limiter Mode", { "Off", "Safe", "Aggro" }),
-                           choiceParam (channelMode, "Channel Mode (ignored in mono)", { "Stereo", "Dual Mono" }),
-                           floatParam (hpfHz, "HPF", hpfRange(), hpfOffValue, "Hz",
-                                       hpfValueToText, hpfTextToValue),
-                           floatParam (lpfHz, "LPF", lpfRange(), lpfOffValue, "Hz",
-                                       lpfValueToText, lpfTextToValue),
-                           choiceParam (filterButton, "Filters Placement", { "Pre Pedal", "Post Pedal" }),
-                           boolParam (wetPolarity, "Phase Flip"),
-                           floatParam (msDelayForPhase, "Delay (ms)", linearRange (0.0f, 6.0f, 0.01f), 0.0f, "ms",
+                           choiceParam (limiterButton, "Limiter Mode", defs::limiterButton),
+                           choiceParam (channelMode, "Channel Mode (ignored in mono)", defs::channelMode),
+                           floatParam (hpfHz, "HPF", hpfRange(), defs::hpfHz, "Hz", hpfValueToText, hpfTextToValue),
+                           floatParam (lpfHz, "LPF", lpfRange(), defs::lpfHz, "Hz", lpfValueToText, lpfTextToValue),
+                           choiceParam (filterButton, "Filters Placement", defs::filterButton),
+                           boolParam (wetPolarity, "Phase Flip", defs::wetPolarity),
+                           floatParam (msDelayForPhase, "Delay (ms)", defs::msDelayForPhase, "ms",
                                        millisecondsValueToText, millisecondsTextToValue),
-                           floatParam (globalMix, "Global Mix", linearRange (0.0f, 100.0f), 100.0f, "%",
-                                       mixValueToText, mixTextToValue)));
+                           floatParam (globalMix, "Global Mix", defs::globalMix, "%", mixValueToText, mixTextToValue)));
 
     return layout;
 }

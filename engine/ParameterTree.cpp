@@ -1,5 +1,7 @@
 #include "engine/ParameterTree.h"
 
+#include "engine/ParameterLayout.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -267,9 +269,9 @@ void migrateFilterOffSentinels (juce::ValueTree& tree)
         const auto x = (float) (double) node.getProperty (valueProperty);
 
         if (id == "hpfHz" && std::abs (x - 10.0f) <= 0.0001f)
-            node.setProperty (valueProperty, 0.0, nullptr);
+            node.setProperty (valueProperty, (double) hpfOffValue, nullptr);
         else if (id == "lpfHz" && std::abs (x - 20000.0f) <= 0.0001f)
-            node.setProperty (valueProperty, 20001.0, nullptr);
+            node.setProperty (valueProperty, (double) lpfOffValue, nullptr);
     });
 
     tree.setProperty (sentinelsVersionProperty, 1, nullptr);

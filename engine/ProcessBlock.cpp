@@ -1,20 +1,17 @@
 #include "engine/BlockScratch.h"
+#include "engine/ChainConstants.h"
+#include "engine/ChainRamps.h"
 #include "engine/DspHelpers.h"
 #include "engine/DynamicsStages.h"
 #include "engine/VelkAudioProcessor.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace
 {
-constexpr float fixedTrimGain = 0.84139514f; // -1.5 dB
-constexpr float stageEpsilon = 1.0e-6f;
-constexpr float maxCutoffFractionOfRate = 0.49f;
 constexpr float noLimit = std::numeric_limits<float>::max();
-
-// A raw value, or the fallback when the parameter is missing or not finite; no range applied.
-float rawOr (const std::atomic<float>* value, float fallback) noexcept
-{
-    return readRawClamped (value, fallback, -noLimit, noLimit);
-}
 
 bool isFinite (float x) noexcept { return std::isfinite (x); }
 
@@ -110,7 +107,7 @@ void VelkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     }
 
     updateMeters (fs, numSamples, inputPeak, numChannels == 2 ? std::max (outputPeaks[0], outputPeaks[1]) : outputPeaks[0]);
-    lastBlockTime.store (juce::Time::getMillisecondCounterHiRes() * 0.001, std::memory_order_release);
+    lastBlockTime.store (nowInSeconds(), std::memory_order_release);
 }
 
 void VelkAudioProcessor::updateHostPlaying() noexcept
@@ -149,9 +146,11 @@ void VelkAudioProcessor::processPassThrough (juce::AudioBuffer<float>& buffer, i
 
 void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate) noexcept
 {
-    wetRamp.setTargetValue (rawOr (bypassOnValue, 0.0f) > 0.5f ? 0.0f : 1.0f);
+    namespace defs = ParamDefs;
 
-    const auto inputDb = readRawClamped (inputGainValue, 0.0f, -30.0f, 30.0f);
+    wetRamp.setTargetValue (defs::bypassOn.readRaw (bypassOnValue) ? 0.0f : 1.0f);
+
+    const auto inputDb = defs::inputGain.readRaw (inputGainValue);
     if (inputDb != inputGainDbSeen)
     {
         inputGainTarget = dbToGain (inputDb);
@@ -159,7 +158,7 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
     }
     inputGainRamp.setTargetValue (inputGainTarget);
 
-    const auto outputDb = readRawClamped (outputGainValue, 0.0f, -30.0f, 30.0f);
+    const auto outputDb = defs::outputGain.readRaw (outputGainValue);
     if (outputDb != outputGainDbSeen)
     {
         outputGainTarget = dbToGain (outputDb);
@@ -167,9 +166,9 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
     }
     outputGainRamp.setTargetValue (outputGainTarget);
 
-    mixRamp.setTargetValue (readRawClamped (globalMixValue, 100.0f, 0.0f, 100.0f) / 100.0f);
+    mixRamp.setTargetValue (defs::globalMix.readRaw (globalMixValue) / 100.0f);
 
-    const auto mode = readRawChoiceIndex (limiterButtonValue, 2);
+    const auto mode = defs::limiterButton.readRaw (limiterButtonValue);
     limiterEnableRamp.setTargetValue (mode > 0 ? 1.0f : 0.0f);
     if (mode != limiterMode)
     {
@@ -178,11 +177,11 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
         limiterReleaseRamp.setTargetValue (limiterReleaseCoef);
     }
 
-    applyChannelModeSwitch (numChannels, readRawChoiceIndex (channelModeValue, 1));
+    applyChannelModeSwitch (numChannels, defs::channelMode.readRaw (channelModeValue));
 
-    const auto compression = readRawClamped (velkCompressionValue, 5.0f, 0.0f, 10.0f);
+    const auto compression = defs::velkCompression.readRaw (velkCompressionValue);
 
-    const auto levelDb = readRawClamped (velkOutputValue, 0.0f, -16.0f, 16.0f);
+    const auto levelDb = defs::velkOutput.readRaw (velkOutputValue);
     if (levelDb != levelDbSeen)
     {
         levelTarget = dbToGain (levelDb);
@@ -190,11 +189,11 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
     }
     levelRamp.setTargetValue (levelTarget);
 
-    postPlacementRamp.setTargetValue (readRawChoiceIndex (filterButtonValue, 1) == 1 ? 1.0f : 0.0f);
-    polarityRamp.setTargetValue (rawOr (wetPolarityValue, 0.0f) > 0.5f ? -1.0f : 1.0f);
+    postPlacementRamp.setTargetValue (defs::filterButton.readRaw (filterButtonValue) == 1 ? 1.0f : 0.0f);
+    polarityRamp.setTargetValue (defs::wetPolarity.readRaw (wetPolarityValue) ? -1.0f : 1.0f);
 
     // An inactive filter keeps its last cutoff, so switching it back on does not sweep.
-    const auto hpf = rawOr (hpfHzValue, 0.0f);
+    const auto hpf = defs::hpfHz.readRaw (hpfHzValue);
     if (hpfIsActive (hpf))
     {
         const auto cutoff = std::min (hpfCutoffFor (hpf), maxCutoffFractionOfRate * sampleRate);
@@ -204,7 +203,7 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
     }
     hpfActiveRamp.setTargetValue (hpfIsActive (hpf) ? 1.0f : 0.0f);
 
-    const auto lpf = rawOr (lpfHzValue, 20001.0f);
+    const auto lpf = defs::lpfHz.readRaw (lpfHzValue);
     if (lpfIsActive (lpf))
     {
         const auto cutoff = lpfCutoffFor (lpf, sampleRate);
@@ -215,7 +214,7 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
     lpfActiveRamp.setTargetValue (lpfIsActive (lpf) ? 1.0f : 0.0f);
 
     alignmentDelayRamp.setTargetValue (juce::jlimit (0.0f, (float) maxAlignmentDelaySamples,
-                                                     readRawClamped (msDelayForPhaseValue, 0.0f, 0.0f, 6.0f) * 0.001f * sampleRate));
+                                                     defs::msDelayForPhase.readRaw (msDelayForPhaseValue) * 0.001f * sampleRate));
 
     if (compression != compressionSeen)
         followCompression (compression, true);
@@ -223,28 +222,29 @@ void VelkAudioProcessor::readBlockParameters (int numChannels, float sampleRate)
 
 bool VelkAudioProcessor::anyRampMoving() const noexcept
 {
-    for (auto* ramp : { &inputGainRamp, &outputGainRamp, &mixRamp, &wetRamp, &postPlacementRamp, &polarityRamp,
-                        &alignmentDelayRamp, &levelRamp, &thresholdRamp, &makeupRamp, &trimRamp, &softClipRamp,
-                        &ratioRamp, &bassBellRamp, &hpfCutoffRamp, &lpfCutoffRamp, &hpfActiveRamp, &lpfActiveRamp,
-                        &limiterEnableRamp, &limiterReleaseRamp, &dualMonoRamp })
-        if (ramp->isSmoothing())
-            return true;
-
-    return false;
+    return std::any_of (std::begin (chainRamps), std::end (chainRamps),
+                        [this] (const ChainRamp& r) { return (this->*r.ramp).isSmoothing(); });
 }
+
+namespace
+{
+// One statement per ramp, expanded at compile time: the same code as naming every ramp by hand.
+template <bool ramping, std::size_t... index>
+FrameValues stepChainRamps (VelkAudioProcessor& processor, std::index_sequence<index...>) noexcept
+{
+    FrameValues values {};
+    ((values.*(chainRamps[index].value) = ramping ? (processor.*(chainRamps[index].ramp)).getNextValue()
+                                                  : (processor.*(chainRamps[index].ramp)).getTargetValue()),
+     ...);
+    return values;
+}
+} // namespace
 
 //==============================================================================
 template <bool ramping>
 FrameValues VelkAudioProcessor::nextFrameValues() noexcept
 {
-    auto step = [] (Ramp& ramp) { return ramping ? ramp.getNextValue() : ramp.getTargetValue(); };
-
-    return FrameValues { step (inputGainRamp),  step (outputGainRamp), step (mixRamp),           step (wetRamp),
-                         step (postPlacementRamp), step (polarityRamp), step (alignmentDelayRamp), step (levelRamp),
-                         step (thresholdRamp),  step (makeupRamp),    step (trimRamp),          step (softClipRamp),
-                         step (ratioRamp),      step (bassBellRamp),  step (hpfCutoffRamp),     step (lpfCutoffRamp),
-                         step (hpfActiveRamp),  step (lpfActiveRamp), step (limiterEnableRamp), step (limiterReleaseRamp),
-                         step (dualMonoRamp) };
+    return stepChainRamps<ramping> (*this, std::make_index_sequence<numChainRamps>());
 }
 
 // Steps every ramp through the frames of a chunk and redesigns the moving filters every 32

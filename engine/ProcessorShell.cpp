@@ -1,12 +1,11 @@
 #include "engine/VelkAudioProcessor.h"
 
 #include "engine/BlockScratch.h"
+#include "engine/ChainConstants.h"
 
 
 namespace
 {
-double nowInSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
-
 constexpr int pollerIntervalMs = 16;
 constexpr int meterTimerIntervalMs = 16;
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/ChainConstants.h"
 #include "engine/DspHelpers.h"
 #include "engine/DynamicsStages.h"
 #include "engine/VelkAudioProcessor.h"
@@ -8,7 +9,6 @@ namespace
 {
 constexpr int fallbackBlockSize = 64;
 constexpr float userFilterResonance = 0.70710677f;
-constexpr float maxCutoffFractionOfRate = 0.49f;
 
 // Ramp lengths in seconds. Some are the single-precision value widened to double, which is what
 // sets, e.g., 881 rather than 882 samples at 44.1 kHz.
@@ -19,8 +19,6 @@ constexpr double hpfActiveRampSeconds = 0.04;
 constexpr double bypassAndBellRampSeconds = 0.03;
 constexpr double modeRampSeconds = (double) 0.023f;
 constexpr double polarityRampSeconds = (double) 0.05f;
-
-double nowInSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
 
 template <typename Coefficients>
 void assignCoefficients (VelkAudioProcessor::FilterPair& pair, Coefficients coefficients)
@@ -36,18 +34,18 @@ double bellGainFactor (float gainDb) { return gainDb <= -100.0f ? 0.0 : std::pow
 } // namespace
 
 //==============================================================================
-bool VelkAudioProcessor::hpfIsActive (float hpfHz) noexcept { return std::round (hpfHz) >= 10.0f; }
-bool VelkAudioProcessor::lpfIsActive (float lpfHz) noexcept { return std::round (lpfHz) <= 20000.0f; }
+bool VelkAudioProcessor::hpfIsActive (float hpfHz) noexcept { return std::round (hpfHz) >= filterMinHz; }
+bool VelkAudioProcessor::lpfIsActive (float lpfHz) noexcept { return std::round (lpfHz) <= filterMaxHz; }
 
 float VelkAudioProcessor::hpfCutoffFor (float hpfHz) noexcept
 {
     const auto r = std::round (hpfHz);
-    return r >= 10.0f ? std::min (r, 20000.0f) : 10.0f;
+    return r >= filterMinHz ? std::min (r, filterMaxHz) : filterMinHz;
 }
 
 float VelkAudioProcessor::lpfCutoffFor (float lpfHz, float sampleRate) noexcept
 {
-    const auto r = juce::jlimit (10.0f, 20000.0f, std::round (lpfHz));
+    const auto r = juce::jlimit (filterMinHz, filterMaxHz, std::round (lpfHz));
     return std::min (r, maxCutoffFractionOfRate * sampleRate);
 }
 
@@ -155,7 +153,9 @@ void VelkAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
         ramp->reset (fs, modeRampSeconds);
     polarityRamp.reset (fs, polarityRampSeconds);
 
-    dualMonoSeen = readRawChoiceIndex (channelModeValue, 1) == 1 ? 1 : 0;
+    namespace defs = ParamDefs;
+
+    dualMonoSeen = defs::channelMode.readRaw (channelModeValue) == 1 ? 1 : 0;
     dualMonoRamp.setCurrentAndTargetValue ((float) dualMonoSeen);
 
     for (auto* pair : { &inputHighPass, &postCompressorHighPass, &bandLimitLowPass })
@@ -171,10 +171,8 @@ void VelkAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
                         IirCoefficients::makeLowPass (fs, std::min (maxCutoffFractionOfRate * fsf, 20000.0f), 0.7f));
 
     // User filters.
-    const auto hpfValue = readRawClamped (hpfHzValue, 0.0f, -std::numeric_limits<float>::max(),
-                                          std::numeric_limits<float>::max());
-    const auto lpfValue = readRawClamped (lpfHzValue, 20001.0f, -std::numeric_limits<float>::max(),
-                                          std::numeric_limits<float>::max());
+    const auto hpfValue = defs::hpfHz.readRaw (hpfHzValue);
+    const auto lpfValue = defs::lpfHz.readRaw (lpfHzValue);
     const auto hpf = std::min (hpfCutoffFor (hpfValue), maxCutoffFractionOfRate * fsf);
     const auto lpf = lpfCutoffFor (lpfValue, fsf);
     const juce::dsp::ProcessSpec spec { fs, (juce::uint32) samplesPerBlock, 2 };
@@ -196,34 +194,35 @@ void VelkAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     lpfCutoffRamp.setCurrentAndTargetValue (lpf);
     hpfActiveRamp.setCurrentAndTargetValue (hpfIsActive (hpfValue) ? 1.0f : 0.0f);
     lpfActiveRamp.setCurrentAndTargetValue (lpfIsActive (lpfValue) ? 1.0f : 0.0f);
-    postPlacementRamp.setCurrentAndTargetValue (readRawChoiceIndex (filterButtonValue, 1) == 1 ? 1.0f : 0.0f);
+    postPlacementRamp.setCurrentAndTargetValue (defs::filterButton.readRaw (filterButtonValue) == 1 ? 1.0f : 0.0f);
 
     // Limiter.
     limiterGain = { 1.0f, 1.0f, 1.0f };
-    const auto mode = readRawChoiceIndex (limiterButtonValue, 2);
+    const auto mode = defs::limiterButton.readRaw (limiterButtonValue);
     limiterReleaseCoef = limiterReleaseCoefficient (mode, fsf);
     limiterEnableRamp.setCurrentAndTargetValue (mode > 0 ? 1.0f : 0.0f);
     limiterReleaseRamp.setCurrentAndTargetValue (limiterReleaseCoef);
     limiterMode = mode;
 
     // Gains and mix.
-    levelRamp.setCurrentAndTargetValue (dbToGain (readRawClamped (velkOutputValue, 0.0f, -16.0f, 16.0f)));
-    inputGainRamp.setCurrentAndTargetValue (dbToGain (readRawClamped (inputGainValue, 0.0f, -30.0f, 30.0f)));
-    outputGainRamp.setCurrentAndTargetValue (dbToGain (readRawClamped (outputGainValue, 0.0f, -30.0f, 30.0f)));
-    mixRamp.setCurrentAndTargetValue (readRawClamped (globalMixValue, 100.0f, 0.0f, 100.0f) / 100.0f);
-    wetRamp.setCurrentAndTargetValue (readRawClamped (bypassOnValue, 0.0f, -1.0f, 2.0f) > 0.5f ? 0.0f : 1.0f);
-    polarityRamp.setCurrentAndTargetValue (readRawClamped (wetPolarityValue, 0.0f, -1.0f, 2.0f) > 0.5f ? -1.0f : 1.0f);
+    levelRamp.setCurrentAndTargetValue (dbToGain (defs::velkOutput.readRaw (velkOutputValue)));
+    inputGainRamp.setCurrentAndTargetValue (dbToGain (defs::inputGain.readRaw (inputGainValue)));
+    outputGainRamp.setCurrentAndTargetValue (dbToGain (defs::outputGain.readRaw (outputGainValue)));
+    mixRamp.setCurrentAndTargetValue (defs::globalMix.readRaw (globalMixValue) / 100.0f);
+    wetRamp.setCurrentAndTargetValue (defs::bypassOn.readRaw (bypassOnValue) ? 0.0f : 1.0f);
+    polarityRamp.setCurrentAndTargetValue (defs::wetPolarity.readRaw (wetPolarityValue) ? -1.0f : 1.0f);
 
-    // Alignment delay: up to 6 ms, with a little headroom in the line.
-    maxAlignmentDelaySamples = juce::jlimit (0, 8192, (int) std::ceil (fsf * 0.006f));
+    // Alignment delay: up to the parameter's longest, with a little headroom in the line.
+    constexpr auto maxDelaySeconds = defs::msDelayForPhase.high * 0.001f;
+    maxAlignmentDelaySamples = juce::jlimit (0, 8192, (int) std::ceil (fsf * maxDelaySeconds));
     alignmentDelay.setMaximumDelayInSamples (maxAlignmentDelaySamples + 8);
     alignmentDelay.prepare (spec);
     alignmentDelay.reset();
     alignmentDelayRamp.setCurrentAndTargetValue (juce::jlimit (
-        0.0f, (float) maxAlignmentDelaySamples, readRawClamped (msDelayForPhaseValue, 0.0f, 0.0f, 6.0f) * 0.001f * fsf));
+        0.0f, (float) maxAlignmentDelaySamples, defs::msDelayForPhase.readRaw (msDelayForPhaseValue) * 0.001f * fsf));
 
     // Compression and the bell that follows it.
-    followCompression (readRawClamped (velkCompressionValue, 5.0f, 0.0f, 10.0f), false);
+    followCompression (defs::velkCompression.readRaw (velkCompressionValue), false);
 
     const auto bellDb = bassBellRamp.getCurrentValue();
     auto bellCoefficients = juce::dsp::IIR::Coefficients<double>::makePeakFilter (fs, 90.0, 0.4, bellGainFactor (bellDb));

@@ -16,8 +16,19 @@ float dragTravel (Style style, juce::Point<float> delta)
         case juce::Slider::RotaryHorizontalDrag:
         case juce::Slider::LinearHorizontal:
         case juce::Slider::LinearBar:                    return delta.x;
-        default:                                         return -delta.y;
+
+        case juce::Slider::LinearVertical:
+        case juce::Slider::LinearBarVertical:
+        case juce::Slider::Rotary:
+        case juce::Slider::RotaryVerticalDrag:
+        case juce::Slider::IncDecButtons:
+        case juce::Slider::TwoValueHorizontal:
+        case juce::Slider::TwoValueVertical:
+        case juce::Slider::ThreeValueHorizontal:
+        case juce::Slider::ThreeValueVertical:           return -delta.y;
     }
+
+    return -delta.y;
 }
 } // namespace
 
@@ -36,9 +47,16 @@ bool RateAnchoredDrag::canDrive (const juce::Slider& slider)
         case juce::Slider::LinearBarVertical:
             return ! slider.getVelocityBasedMode() && ! slider.getSliderSnapsToMousePosition();
 
-        default:
+        case juce::Slider::Rotary:
+        case juce::Slider::IncDecButtons:
+        case juce::Slider::TwoValueHorizontal:
+        case juce::Slider::TwoValueVertical:
+        case juce::Slider::ThreeValueHorizontal:
+        case juce::Slider::ThreeValueVertical:
             return false;
     }
+
+    return false;
 }
 
 void RateAnchoredDrag::pressed (juce::Slider& slider, juce::Point<float> position, int pixelsForFullRange)

@@ -1,3 +1,4 @@
+#include "engine/ChainConstants.h"
 #include "engine/DynamicsStages.h"
 #include "engine/ParameterIds.h"
 #include "engine/VelkAudioProcessor.h"
@@ -22,9 +23,6 @@ namespace
 using P = VelkAudioProcessor;
 using Buffer = juce::AudioBuffer<float>;
 using FrameworkFilter = juce::dsp::StateVariableTPTFilter<float>;
-
-constexpr float stageEpsilon = 1.0e-6f;
-constexpr float fixedTrimGain = 0.84139514f; // -1.5 dB
 
 struct Case
 {

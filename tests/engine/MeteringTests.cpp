@@ -1,3 +1,4 @@
+#include "engine/ChainConstants.h"
 #include "engine/VelkAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@ using P = VelkAudioProcessor;
 
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
-
-double nowInSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
 
 float positionOf (float hold) { return P::meterDbToPosition (20.0f * std::log10 (std::max (hold, 1.0e-7f))); }
 

@@ -358,12 +358,13 @@ TEST_F (ParameterLayoutTest, FilterRangesUseTheFilterTravel)
 // A typed text goes through the parameter's own text function, then through its range.
 TEST_F (ParameterLayoutTest, TypedTextsReachEachParameterThroughItsOwnParser)
 {
-    const struct
+    struct Case
     {
         const char* id;
         const char* typed;
         float expected;
-    } cases[] {
+    };
+    const Case cases[] = {
         { "bypassOn", " TRUE ", 1 },        { "bypassOn", "yes", 0 },          { "wetPolarity", "2", 0 },
         { "wetPolarity", "on", 1 },         { "inputGain", "-6 dB", -6 },      { "inputGain", "45", 30 },
         { "outputGain", "-6e1", 0 },        { "velkCompression", "50 %", 5 },  { "velkCompression", "150", 10 },
@@ -385,12 +386,13 @@ TEST_F (ParameterLayoutTest, TypedTextsReachEachParameterThroughItsOwnParser)
 // What a host shows must read back as the same value, at the resolution it was shown.
 TEST_F (ParameterLayoutTest, DisplayedTextReadsBackAsTheSameValue)
 {
-    const struct
+    struct Case
     {
         const char* id;
         std::vector<float> values;
         float displayStep;
-    } cases[] {
+    };
+    const Case cases[] = {
         { "bypassOn", { 0, 1 }, 0 },
         { "inputGain", { -30, -12.5f, -0.001f, 0, 3.333f, 30 }, 0.01f },
         { "outputGain", { -30, -7.777f, 0, 30 }, 0.01f },

@@ -19,7 +19,7 @@ struct NumberCase
 
 TEST (ParseUserNumber, AcceptsPlainDecimalsWithAtMostOneUnitSuffix)
 {
-    const NumberCase cases[] {
+    const NumberCase cases[] = {
         { "5", 5.0f },
         { "  -12.5  ", -12.5f },
         { "+3", 3.0f },
@@ -285,11 +285,12 @@ TEST (TextToValue, LowPassReadsOffAndClampsToTheAudibleRange)
 
 TEST (TextToValue, BoolAcceptsOnTrueAndOne)
 {
-    const struct
+    struct Case
     {
         const char* text;
         bool expected;
-    } cases[] {
+    };
+    const Case cases[] = {
         { "On", true },    { "on", true },  { "ON", true },   { " TRUE ", true }, { "true", true },
         { "1", true },     { "Off", false }, { "false", false }, { "0", false },    { "yes", false },
         { "2", false },    { "1.0", false }, { "", false },      { "onn", false },
@@ -303,12 +304,13 @@ TEST (RawReads, ChoiceIndexIsRoundedHalfAwayFromZeroAndClamped)
 {
     EXPECT_EQ (readRawChoiceIndex (nullptr, 2), 0);
 
-    const struct
+    struct Case
     {
         float stored;
         int maxIndex;
         int expected;
-    } cases[] {
+    };
+    const Case cases[] = {
         { 0.0f, 2, 0 },  { 1.0f, 2, 1 },   { 1.4f, 2, 1 },    { 1.5f, 2, 2 },  { 0.5f, 1, 1 },
         { 0.49f, 1, 0 }, { 2.0f, 2, 2 },   { 2.5f, 2, 2 },    { 7.0f, 2, 2 },  { 1.0e30f, 2, 2 },
         { -0.4f, 2, 0 }, { -0.5f, 2, 0 },  { -1.0f, 2, 0 },   { -1.0e30f, 2, 0 }, { nan, 2, 0 },
@@ -328,11 +330,12 @@ TEST (RawReads, ClampedValueFallsBackWhenMissingOrNotFinite)
     EXPECT_EQ (readRawClamped (nullptr, 3.0f, 0.0f, 10.0f), 3.0f);
     EXPECT_EQ (readRawClamped (nullptr, 50.0f, 0.0f, 10.0f), 10.0f) << "the fallback is clamped too";
 
-    const struct
+    struct Case
     {
         float stored;
         float expected;
-    } cases[] {
+    };
+    const Case cases[] = {
         { 4.5f, 4.5f }, { 0.0f, 0.0f }, { 10.0f, 10.0f }, { 12.0f, 10.0f }, { -1.0f, 0.0f },
         { nan, 3.0f },  { inf, 3.0f },  { -inf, 3.0f },
     };

@@ -4,6 +4,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -276,8 +278,6 @@ struct RenderCase
     bool outputTurnedDown = false;
 };
 
-void PrintTo (const RenderCase& c, std::ostream* os) { *os << c.name; }
-
 class HostRender : public WithTemporaryFolder, public ::testing::WithParamInterface<RenderCase>
 {
 };
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P (
                        RenderCase { "stereo_333_at_44k1_with_settings", 2, 333,
                                     { "--rate", "44100", "--set", "limiterButton=Safe", "outputGain=-30" },
                                     44100.0, true }),
-    [] (const ::testing::TestParamInfo<RenderCase>& c) { return std::string (c.param.name); });
+    NameOfCase());
 
 //==============================================================================
 class HostCommandLine : public WithTemporaryFolder

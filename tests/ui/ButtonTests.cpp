@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "support/CaseNames.h"
 #include "engine/DspHelpers.h"
 #include "ui/Buttons.h"
 #include "ui/InfoPanel.h"
@@ -19,6 +20,7 @@ juce::Font plainFont() { return juce::Font (15.0f); }
 //==============================================================================
 struct BrightnessCase
 {
+    const char* name;
     juce::uint32 argb;
     bool bright;
 };
@@ -33,10 +35,14 @@ TEST_P (BarButtonBrightness, UsesThePerceivedBrightnessAboveAThreshold)
 }
 
 INSTANTIATE_TEST_SUITE_P (BarButton, BarButtonBrightness,
-                          ::testing::Values (BrightnessCase { 0xffffffff, true }, BrightnessCase { 0xffe6e7e8, true },
-                                             BrightnessCase { 0xff2d2d2d, false }, BrightnessCase { 0xffd368ac, false },
-                                             BrightnessCase { 0xffdc91c2, true }, BrightnessCase { 0xff00ff00, true },
-                                             BrightnessCase { 0xffff0000, false }));
+                          ::testing::Values (BrightnessCase { "white", 0xffffffff, true },
+                                             BrightnessCase { "light grey", 0xffe6e7e8, true },
+                                             BrightnessCase { "dark grey", 0xff2d2d2d, false },
+                                             BrightnessCase { "accent pink", 0xffd368ac, false },
+                                             BrightnessCase { "light pink", 0xffdc91c2, true },
+                                             BrightnessCase { "green", 0xff00ff00, true },
+                                             BrightnessCase { "red", 0xffff0000, false }),
+                          NameOfCase());
 
 //==============================================================================
 // A button on the desktop: its hover animation runs only while it is showing.
@@ -158,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P (
         LookCase { "bar in a disabled parent",
                    bar ([] (BarButton& b, juce::Component& parent) { b.hoverFill = true; b.setSelected (true); parent.setEnabled (false); }),
                    true, 0xff383838, 0xff1c1c1c, {} }),
-    caseIndexName<LookCase>);
+    NameOfCase());
 
 //==============================================================================
 TEST_F (ShownButton, HoverRisesLinearlyOnEnterAndFallsOnExit)
@@ -250,6 +256,7 @@ TEST_F (ShownButton, KeysNeverTriggerItAndReachTheParent)
 //==============================================================================
 struct CornerPaintCase
 {
+    const char* name;
     bool topLeft, topRight, bottomRight, bottomLeft;
     bool outlined;
 };
@@ -280,10 +287,11 @@ TEST_P (BarButtonShape, RoundsFlaggedCornersAndOutlinesInsideTheEdge)
 }
 
 INSTANTIATE_TEST_SUITE_P (BarButton, BarButtonShape,
-                          ::testing::Values (CornerPaintCase { true, true, true, true, false },
-                                             CornerPaintCase { true, true, false, false, true },
-                                             CornerPaintCase { false, false, true, true, false },
-                                             CornerPaintCase { false, false, false, false, true }));
+                          ::testing::Values (CornerPaintCase { "all corners round", true, true, true, true, false },
+                                             CornerPaintCase { "top corners round, outlined", true, true, false, false, true },
+                                             CornerPaintCase { "bottom corners round", false, false, true, true, false },
+                                             CornerPaintCase { "square, outlined", false, false, false, false, true }),
+                          NameOfCase());
 
 //==============================================================================
 juce::Image solid (juce::Colour colour)
@@ -333,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P (
                        ToggleImageCase { "no images", false, false, false, false, false, false, 0 },
                        ToggleImageCase { "only while down, up", true, false, true, true, true, false, 0 },
                        ToggleImageCase { "only while down, down: dimmed", true, true, true, true, true, false, 0xd9ff0000 }),
-    caseIndexName<ToggleImageCase>);
+    NameOfCase());
 
 TEST (ToggleImageButtonTest, ClickingTogglesAndTakesNoFocus)
 {

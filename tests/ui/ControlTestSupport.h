@@ -80,13 +80,6 @@ struct Backdrop final : public juce::Component
     juce::Array<juce::KeyPress> keys;
 };
 
-// Names parameterised cases by their index, for tables whose cases carry a description instead.
-template <typename Case>
-std::string caseIndexName (const ::testing::TestParamInfo<Case>& param)
-{
-    return "case" + std::to_string (param.index);
-}
-
 inline bool interceptsAnyClicks (const juce::Component& c)
 {
     bool self = false, children = false;

@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "support/CaseNames.h"
 #include "ui/DelayBox.h"
 #include "ui/UiClock.h"
 
@@ -12,6 +13,7 @@ using zarnok::ui::ScopedClockOverride;
 //==============================================================================
 struct QuantiseCase
 {
+    const char* name;
     float ms;
     float expected;
 };
@@ -26,11 +28,16 @@ TEST_P (DelayQuantise, ClampsToSixAndRoundsToHundredths)
 }
 
 INSTANTIATE_TEST_SUITE_P (DelayBox, DelayQuantise,
-                          ::testing::Values (QuantiseCase { 0.0f, 0.0f }, QuantiseCase { -1.0f, 0.0f },
-                                             QuantiseCase { 0.004f, 0.0f }, QuantiseCase { 0.006f, 0.01f },
-                                             QuantiseCase { 1.234f, 1.23f }, QuantiseCase { 5.996f, 6.0f },
-                                             QuantiseCase { 9.0f, 6.0f }, QuantiseCase { std::nanf (""), 0.0f },
-                                             QuantiseCase { -INFINITY, 0.0f }));
+                          ::testing::Values (QuantiseCase { "zero", 0.0f, 0.0f },
+                                             QuantiseCase { "negative to zero", -1.0f, 0.0f },
+                                             QuantiseCase { "under half a hundredth down", 0.004f, 0.0f },
+                                             QuantiseCase { "over half a hundredth up", 0.006f, 0.01f },
+                                             QuantiseCase { "rounds to hundredths", 1.234f, 1.23f },
+                                             QuantiseCase { "rounds up to six", 5.996f, 6.0f },
+                                             QuantiseCase { "above six to six", 9.0f, 6.0f },
+                                             QuantiseCase { "not a number to zero", std::nanf (""), 0.0f },
+                                             QuantiseCase { "minus infinity to zero", -INFINITY, 0.0f }),
+                          NameOfCase());
 
 //==============================================================================
 // Stands in for the parameter and the host: records every write and gesture, and notes any write
@@ -81,6 +88,7 @@ struct DelayBoxFixture : public ::testing::Test
 
 struct DragCase
 {
+    const char* name;
     float start;
     float dy;
     juce::ModifierKeys keys;
@@ -108,13 +116,14 @@ TEST_P (DelayBoxDrag, MovingUpRaisesTheValueInOneGesture)
 }
 
 INSTANTIATE_TEST_SUITE_P (DelayBox, DelayBoxDrag,
-                          ::testing::Values (DragCase { 0.0f, -75.0f, noKeys, "0.60ms" },
-                                             DragCase { 0.0f, -7500.0f, noKeys, "6.00ms" },
-                                             DragCase { 3.0f, 250.0f, noKeys, "1.00ms" },
-                                             DragCase { 1.0f, 1000.0f, noKeys, "0.00ms" },
-                                             DragCase { 0.0f, -100.0f, shiftKey, "0.10ms" },
-                                             DragCase { 2.0f, -1000.0f, shiftKey, "3.00ms" },
-                                             DragCase { 2.5f, -3.0f, ctrlKey, "2.52ms" }));
+                          ::testing::Values (DragCase { "up 75 px", 0.0f, -75.0f, noKeys, "0.60ms" },
+                                             DragCase { "far up stops at six", 0.0f, -7500.0f, noKeys, "6.00ms" },
+                                             DragCase { "down 250 px", 3.0f, 250.0f, noKeys, "1.00ms" },
+                                             DragCase { "far down stops at zero", 1.0f, 1000.0f, noKeys, "0.00ms" },
+                                             DragCase { "up 100 px with Shift", 0.0f, -100.0f, shiftKey, "0.10ms" },
+                                             DragCase { "far up with Shift", 2.0f, -1000.0f, shiftKey, "3.00ms" },
+                                             DragCase { "up 3 px with Ctrl", 2.5f, -3.0f, ctrlKey, "2.52ms" }),
+                          NameOfCase());
 
 TEST_F (DelayBoxFixture, AltClickResetsToZeroInsideOneGesture)
 {
@@ -217,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P (
                        WheelCase { "one fine step stays on display", 1.0f, { 1.0f }, true, false, "1.00ms" },
                        WheelCase { "six fine steps reach the next hundredth", 1.0f, std::vector<float> (6, 1.0f), true, false, "1.01ms" },
                        WheelCase { "ten fine steps", 1.0f, std::vector<float> (10, 1.0f), true, false, "1.01ms" }),
-    caseIndexName<WheelCase>);
+    NameOfCase());
 
 TEST_F (DelayBoxFixture, WheelThroughTheWindowMovesTheValue)
 {
@@ -294,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P (DelayBox, DelayBoxPoll,
                                              PollCase { "idle, only 32 ms", false, false, 32, "1.00ms" },
                                              PollCase { "while dragging", true, false, 100, "1.00ms" },
                                              PollCase { "while a wheel gesture is open", false, true, 100, "1.01ms" }),
-                          caseIndexName<PollCase>);
+                          NameOfCase());
 
 //==============================================================================
 TEST (DelayBox, BindShowsTheQuantisedParameterAndUnbindClosesAnOpenGesture)
@@ -382,7 +391,8 @@ TEST_P (DelayBoxPaint, DarkAtZeroLightOtherwiseAndGreyWhileDragging)
 INSTANTIATE_TEST_SUITE_P (DelayBox, DelayBoxPaint,
                           ::testing::Values (BoxPaintCase { "zero", 0.0f, false, 0xff2d2d2d },
                                              BoxPaintCase { "value", 1.5f, false, 0xffe6e7e8 },
-                                             BoxPaintCase { "dragging", 1.5f, true, 0xff4c4c4c }));
+                                             BoxPaintCase { "dragging", 1.5f, true, 0xff4c4c4c }),
+                          NameOfCase());
 
 TEST (DelayBox, HoverEasesTheFillTowardsTheLighterShade)
 {

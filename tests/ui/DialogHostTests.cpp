@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "support/CaseNames.h"
 
 #include "ControlTestSupport.h"
 
@@ -60,7 +61,7 @@ TEST (DialogPreconditions, WithoutAnOwnerOrContentOrOffTheMessageThreadNothingIs
 
     struct Case
     {
-        const char* what;
+        const char* name;
         juce::Component* editor;
         bool withContent;
         bool fromWorker;
@@ -75,6 +76,7 @@ TEST (DialogPreconditions, WithoutAnOwnerOrContentOrOffTheMessageThreadNothingIs
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.name);
         bool deleted = false, setupCalled = false;
         ResultLog log;
         auto content = c.withContent ? std::make_unique<ProbeContent> (100, 100, true, &deleted) : nullptr;
@@ -89,10 +91,10 @@ TEST (DialogPreconditions, WithoutAnOwnerOrContentOrOffTheMessageThreadNothingIs
         else
             show();
 
-        EXPECT_TRUE (owner.stack.empty()) << c.what;
-        EXPECT_EQ (deleted, c.withContent) << c.what;
-        EXPECT_FALSE (setupCalled) << c.what;
-        EXPECT_TRUE (log.results.empty()) << c.what;
+        EXPECT_TRUE (owner.stack.empty());
+        EXPECT_EQ (deleted, c.withContent);
+        EXPECT_FALSE (setupCalled);
+        EXPECT_TRUE (log.results.empty());
     }
 }
 
@@ -152,15 +154,13 @@ TEST (DialogLayout, CentresTheContentAndGivesAnUnsizedContentTheDefaultSize)
 //==============================================================================
 struct KeyCase
 {
-    const char* what;
+    const char* name;
     int keyCode;
     int modifiers;
     bool acceptsReturn;
     bool consumed;
     std::vector<int> results;
 };
-
-void PrintTo (const KeyCase& c, std::ostream* os) { *os << c.what; }
 
 class DialogKeys : public DialogFixture,
                    public ::testing::WithParamInterface<KeyCase>
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P (
                        KeyCase { "return refused", juce::KeyPress::returnKey, 0, false, false, {} },
                        KeyCase { "ctrl+return overrides", juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, false, true, { 1 } },
                        KeyCase { "other key", 'a', 0, true, false, {} }),
-    caseIndexName<KeyCase>);
+    NameOfCase());
 
 TEST_F (DialogFixture, EscapeTypedThroughTheWindowCancelsOnceThoughPressedTwice)
 {

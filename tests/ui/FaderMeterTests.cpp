@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "support/CaseNames.h"
 #include "engine/DspHelpers.h"
 #include "ui/Fader.h"
 #include "ui/Meter.h"
@@ -15,6 +16,7 @@ using zarnok::ui::ScopedClockOverride;
 //==============================================================================
 struct GeometryCase
 {
+    const char* name;
     int width, height, thumbSize;
     int thumbRadius, top, bottom, trackH, trackX;
     juce::Rectangle<int> textBox;
@@ -40,12 +42,12 @@ TEST_P (FaderGeometry, LaysOutTrackAndTextBox)
 
 INSTANTIATE_TEST_SUITE_P (Fader, FaderGeometry,
                           ::testing::Values (
-                              // The editor's faders.
-                              GeometryCase { 80, 298, 16, 14, 30, 32, 176, 10, { 0, 206, 80, 60 } },
-                              GeometryCase { 101, 400, 20, 17, 33, 36, 271, 20, { 10, 304, 80, 60 } },
+                              GeometryCase { "editor fader", 80, 298, 16, 14, 30, 32, 176, 10, { 0, 206, 80, 60 } },
+                              GeometryCase { "wider and taller", 101, 400, 20, 17, 33, 36, 271, 20, { 10, 304, 80, 60 } },
                               // Too short for a track: everything collapses, nothing negative.
-                              GeometryCase { 80, 60, 16, 14, 0, 0, 0, 10, { 0, -32, 80, 60 } },
-                              GeometryCase { 80, 40, 0, 2, 0, 0, 0, 10, { 0, -26, 80, 60 } }));
+                              GeometryCase { "too short for a track", 80, 60, 16, 14, 0, 0, 0, 10, { 0, -32, 80, 60 } },
+                              GeometryCase { "too short, no thumb", 80, 40, 0, 2, 0, 0, 0, 10, { 0, -26, 80, 60 } }),
+                          NameOfCase());
 
 TEST (Fader, LookAndFeelGivesTheFrameworkTheFaderGeometryAndLeavesOtherSlidersAlone)
 {
@@ -65,6 +67,7 @@ TEST (Fader, LookAndFeelGivesTheFrameworkTheFaderGeometryAndLeavesOtherSlidersAl
 
 struct HitCase
 {
+    const char* name;
     int x, y;
     bool hit;
 };
@@ -82,10 +85,16 @@ TEST_P (FaderHitTest, OnlyTheTrackColumnTakesTheMouse)
 
 // Column: x 10..69, y from top - r = 16 for trackH + 2r = 204 px.
 INSTANTIATE_TEST_SUITE_P (Fader, FaderHitTest,
-                          ::testing::Values (HitCase { 10, 16, true }, HitCase { 69, 219, true }, HitCase { 40, 120, true },
-                                             HitCase { 9, 120, false }, HitCase { 70, 120, false },
-                                             HitCase { 40, 15, false }, HitCase { 40, 220, false },
-                                             HitCase { 40, 240, false }, HitCase { 5, 290, false }));
+                          ::testing::Values (HitCase { "top left of the column", 10, 16, true },
+                                             HitCase { "bottom right of the column", 69, 219, true },
+                                             HitCase { "middle", 40, 120, true },
+                                             HitCase { "left of the column", 9, 120, false },
+                                             HitCase { "right of the column", 70, 120, false },
+                                             HitCase { "above the column", 40, 15, false },
+                                             HitCase { "below the column", 40, 220, false },
+                                             HitCase { "further below", 40, 240, false },
+                                             HitCase { "text box corner", 5, 290, false }),
+                          NameOfCase());
 
 //==============================================================================
 // A gain fader as the editor has it, on the desktop in front of a backdrop.
@@ -109,6 +118,7 @@ struct FaderFixture : public ::testing::Test
 
 struct FaderDragCase
 {
+    const char* name;
     double start;
     float dy;
     juce::ModifierKeys keys;
@@ -131,11 +141,12 @@ TEST_P (FaderDrag, MovesRelativeToThePress)
 }
 
 INSTANTIATE_TEST_SUITE_P (Fader, FaderDrag,
-                          ::testing::Values (FaderDragCase { -24.0, -250.0f, noKeys, 0.0 },
-                                             FaderDragCase { -24.0, -250.0f, shiftKey, -21.0 },
-                                             FaderDragCase { 0.0, 100.0f, noKeys, -9.6 },
-                                             FaderDragCase { 0.0, -1000.0f, noKeys, 24.0 },
-                                             FaderDragCase { 12.0, 0.0f, noKeys, 12.0 }));
+                          ::testing::Values (FaderDragCase { "up 250 px", -24.0, -250.0f, noKeys, 0.0 },
+                                             FaderDragCase { "up 250 px with Shift", -24.0, -250.0f, shiftKey, -21.0 },
+                                             FaderDragCase { "down 100 px", 0.0, 100.0f, noKeys, -9.6 },
+                                             FaderDragCase { "far up stops at the top", 0.0, -1000.0f, noKeys, 24.0 },
+                                             FaderDragCase { "press without moving", 12.0, 0.0f, noKeys, 12.0 }),
+                          NameOfCase());
 
 TEST_F (FaderFixture, ShiftChangesTheRateMidDragWithoutAJump)
 {
@@ -300,7 +311,8 @@ TEST_P (FaderThumb, SitsLinearlyInTheValueWith24PxAtRest)
 INSTANTIATE_TEST_SUITE_P (Fader, FaderThumb,
                           ::testing::Values (ThumbCase { "bottom", -24.0, 1.0, 195, 216 },
                                              ThumbCase { "top", 24.0, 1.0, 19, 40 },
-                                             ThumbCase { "middle-despite-skew", 0.0, 0.3, 107, 128 }));
+                                             ThumbCase { "middle-despite-skew", 0.0, 0.3, 107, 128 }),
+                          NameOfCase());
 
 //==============================================================================
 struct MeterFixture : public ::testing::Test
@@ -329,19 +341,28 @@ float riseAfter (float dtSeconds)
     return juce::jmin (1.0f - std::exp (-dtSeconds / 0.04f), 24.0f * dtSeconds);
 }
 
-class MeterRise : public MeterFixture, public ::testing::WithParamInterface<juce::uint32>
+struct RiseCase
+{
+    const char* name;
+    juce::uint32 ms;
+};
+
+class MeterRise : public MeterFixture, public ::testing::WithParamInterface<RiseCase>
 {
 };
 
 TEST_P (MeterRise, OneLoudTickIsSmoothedAndRateLimited)
 {
     input = 1.0f;
-    tickAfter (GetParam());
-    EXPECT_NEAR (meter.getLevel(), riseAfter ((float) GetParam() * 0.001f), 1.0e-6f);
+    tickAfter (GetParam().ms);
+    EXPECT_NEAR (meter.getLevel(), riseAfter ((float) GetParam().ms * 0.001f), 1.0e-6f);
 }
 
 // 1 ms: the 24 full-scales-per-second limit binds; from 4 ms on the 40 ms attack is the slower.
-INSTANTIATE_TEST_SUITE_P (Meter, MeterRise, ::testing::Values (1u, 4u, 16u, 250u));
+INSTANTIATE_TEST_SUITE_P (Meter, MeterRise,
+                          ::testing::Values (RiseCase { "after 1 ms", 1 }, RiseCase { "after 4 ms", 4 },
+                                             RiseCase { "after 16 ms", 16 }, RiseCase { "after 250 ms", 250 }),
+                          NameOfCase());
 
 TEST_F (MeterFixture, ThousandMsGapCountsAsAQuarterSecond)
 {
@@ -415,10 +436,12 @@ INSTANTIATE_TEST_SUITE_P (
                        GateCase { "playing never gates", true, true, { 0.0004f }, { 0 }, 0.0004f },
                        GateCase { "no activity function never gates", false, false, { 0.0004f }, { 0 }, 0.0004f },
                        GateCase { "loud input opens the gate", true, false, { 0.0006f }, { 0 }, 0.0006f },
-                       GateCase { "third quiet tick gates", true, false, { 0.0f, 0.0006f, 0.0f, 0.0f, 0.0f }, { 3, 0, 1, 2, 3 }, std::nullopt }));
+                       GateCase { "third quiet tick gates", true, false, { 0.0f, 0.0006f, 0.0f, 0.0f, 0.0f }, { 3, 0, 1, 2, 3 }, std::nullopt }),
+    NameOfCase());
 
 struct SanitiseCase
 {
+    const char* name;
     float input;
     float target;
 };
@@ -436,9 +459,12 @@ TEST_P (MeterInput, CountsNonFiniteAndNegativeAsSilenceAndCapsAtFullScale)
 }
 
 INSTANTIATE_TEST_SUITE_P (Meter, MeterInput,
-                          ::testing::Values (SanitiseCase { std::nanf (""), 0.0f }, SanitiseCase { INFINITY, 0.0f },
-                                             SanitiseCase { -0.5f, 0.0f }, SanitiseCase { 7.0f, 1.0f },
-                                             SanitiseCase { 0.25f, 0.25f }));
+                          ::testing::Values (SanitiseCase { "not a number", std::nanf (""), 0.0f },
+                                             SanitiseCase { "infinity", INFINITY, 0.0f },
+                                             SanitiseCase { "negative", -0.5f, 0.0f },
+                                             SanitiseCase { "above full scale", 7.0f, 1.0f },
+                                             SanitiseCase { "in range", 0.25f, 0.25f }),
+                          NameOfCase());
 
 TEST_F (MeterFixture, HiddenMeterDoesNotAdvanceAndResumesWithAtMostAQuarterSecond)
 {
@@ -483,6 +509,7 @@ enum class Shade { track, red, white, barOther };
 
 struct MeterPaintCase
 {
+    const char* name;
     float level;
     int y;
     Shade shade;
@@ -509,15 +536,16 @@ TEST_P (MeterPaint, DrawsTheBarFromTheBottomTurningRedOnlyNearFullScale)
 }
 
 INSTANTIATE_TEST_SUITE_P (Meter, MeterPaint,
-                          ::testing::Values (MeterPaintCase { 0.0005f, 175, Shade::track },
-                                             MeterPaintCase { 0.002f, 175, Shade::track },  // bar under half a pixel
-                                             MeterPaintCase { -1.0f, 175, Shade::track },
-                                             MeterPaintCase { 0.01f, 175, Shade::barOther },
-                                             MeterPaintCase { 0.5f, 86, Shade::track },
-                                             MeterPaintCase { 0.5f, 90, Shade::barOther },
-                                             MeterPaintCase { 1.0f, 4, Shade::red },
-                                             MeterPaintCase { 1.0f, 7, Shade::red },
-                                             MeterPaintCase { 1.0f, 16, Shade::barOther },
-                                             MeterPaintCase { 1.0f, 30, Shade::white },
-                                             MeterPaintCase { 1.0f, 170, Shade::white }));
+                          ::testing::Values (MeterPaintCase { "below the gate", 0.0005f, 175, Shade::track },
+                                             MeterPaintCase { "bar under half a pixel", 0.002f, 175, Shade::track },
+                                             MeterPaintCase { "negative", -1.0f, 175, Shade::track },
+                                             MeterPaintCase { "low level, bottom row", 0.01f, 175, Shade::barOther },
+                                             MeterPaintCase { "half, above the bar", 0.5f, 86, Shade::track },
+                                             MeterPaintCase { "half, inside the bar", 0.5f, 90, Shade::barOther },
+                                             MeterPaintCase { "full, top row red", 1.0f, 4, Shade::red },
+                                             MeterPaintCase { "full, row 7 red", 1.0f, 7, Shade::red },
+                                             MeterPaintCase { "full, row 16 below the red", 1.0f, 16, Shade::barOther },
+                                             MeterPaintCase { "full, row 30 white", 1.0f, 30, Shade::white },
+                                             MeterPaintCase { "full, bottom white", 1.0f, 170, Shade::white }),
+                          NameOfCase());
 } // namespace

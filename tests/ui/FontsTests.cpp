@@ -1,4 +1,5 @@
 #include "engine/EmbeddedResources.h"
+#include "support/CaseNames.h"
 #include "ui/Fonts.h"
 #include "ui/JuceCompat.h"
 #include "ui/LookAndFeels.h"
@@ -13,11 +14,10 @@ juce::Typeface::Ptr face (EmbeddedTypeface which) { return embeddedTypeface (whi
 struct RuleCase
 {
     const char* name;
+    const char* family;
     bool bold;
     EmbeddedTypeface expected;
 };
-
-void PrintTo (const RuleCase& c, std::ostream* os) { *os << '"' << c.name << '"' << (c.bold ? " bold" : ""); }
 
 class TypefaceRule : public ::testing::TestWithParam<RuleCase>
 {
@@ -26,7 +26,7 @@ class TypefaceRule : public ::testing::TestWithParam<RuleCase>
 TEST_P (TypefaceRule, MapsTheFontNameOntoAnEmbeddedTypeface)
 {
     const auto& c = GetParam();
-    const juce::Font font (c.name, 14.0f, c.bold ? juce::Font::bold : juce::Font::plain);
+    const juce::Font font (c.family, 14.0f, c.bold ? juce::Font::bold : juce::Font::plain);
 
     EXPECT_EQ (embeddedTypefaceForName (font), face (c.expected));
     EXPECT_EQ (ZarGlobalLNF().getTypefaceForFont (font), face (c.expected));
@@ -34,16 +34,17 @@ TEST_P (TypefaceRule, MapsTheFontNameOntoAnEmbeddedTypeface)
 }
 
 INSTANTIATE_TEST_SUITE_P (Fonts, TypefaceRule, ::testing::Values (
-    RuleCase { "MONTSERRAT LIGHT", false, EmbeddedTypeface::montserratLight },
-    RuleCase { "Montserrat Light", true, EmbeddedTypeface::montserratLight },
-    RuleCase { "Montserrat", true, EmbeddedTypeface::montserratBold },
-    RuleCase { "montserrat", false, EmbeddedTypeface::montserratMedium },
-    RuleCase { "Montserrat Medium", false, EmbeddedTypeface::montserratMedium },
-    RuleCase { "Jost", false, EmbeddedTypeface::jostBlack },
-    RuleCase { "JOST", true, EmbeddedTypeface::jostBlack },
-    RuleCase { "Arial", true, EmbeddedTypeface::montserratMedium },
-    RuleCase { "<Sans-Serif>", false, EmbeddedTypeface::montserratMedium },
-    RuleCase { "DejaVu Sans", false, EmbeddedTypeface::montserratMedium }));
+    RuleCase { "light in capitals", "MONTSERRAT LIGHT", false, EmbeddedTypeface::montserratLight },
+    RuleCase { "light stays light in bold", "Montserrat Light", true, EmbeddedTypeface::montserratLight },
+    RuleCase { "montserrat in bold", "Montserrat", true, EmbeddedTypeface::montserratBold },
+    RuleCase { "montserrat in lower case", "montserrat", false, EmbeddedTypeface::montserratMedium },
+    RuleCase { "montserrat medium", "Montserrat Medium", false, EmbeddedTypeface::montserratMedium },
+    RuleCase { "jost", "Jost", false, EmbeddedTypeface::jostBlack },
+    RuleCase { "jost in capitals and bold", "JOST", true, EmbeddedTypeface::jostBlack },
+    RuleCase { "other family in bold", "Arial", true, EmbeddedTypeface::montserratMedium },
+    RuleCase { "default sans serif", "<Sans-Serif>", false, EmbeddedTypeface::montserratMedium },
+    RuleCase { "other family", "DejaVu Sans", false, EmbeddedTypeface::montserratMedium }),
+    NameOfCase());
 
 TEST (Fonts, EmbeddedTypefacesComeFromTheirResources)
 {

@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "support/CaseNames.h"
 #include "ui/Knobs.h"
 
 namespace
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P (
         DragCase { "up 250 px with Shift: a sixteenth", 0.0, { 0.0f, -250.0f }, shiftKey, 1.0 / 16.0 },
         DragCase { "right 400 px with Shift: a tenth", 0.5, { 400.0f, 0.0f }, shiftKey, 0.6 },
         DragCase { "Ctrl does not switch to a velocity drag", 0.0, { 0.0f, -250.0f }, ctrlKey, 0.5 }),
-    caseIndexName<DragCase>);
+    NameOfCase());
 
 TEST_F (KnobFixture, ShiftPressedAndReleasedMidDragChangesTheRateWithoutAJump)
 {

@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "support/CaseNames.h"
 #include "ui/Overlays.h"
 #include "ui/UiClock.h"
 #include "ui/ValueText.h"
@@ -13,6 +14,7 @@ using zarnok::ui::ScopedClockOverride;
 //==============================================================================
 struct StripCase
 {
+    const char* name;
     const char* text;
     const char* expected;
 };
@@ -27,20 +29,21 @@ TEST_P (StripNegativeZero, RemovesTheMinusOnlyFromAZero)
 }
 
 INSTANTIATE_TEST_SUITE_P (ValueText, StripNegativeZero,
-                          ::testing::Values (StripCase { "-0", "0" },
-                                             StripCase { "-0.00", "0.00" },
-                                             StripCase { "-0,0", "0,0" },
-                                             StripCase { "-0.0 dB", "0.0 dB" },
-                                             StripCase { "-00.000dB", "00.000dB" },
-                                             StripCase { "-0.01", "-0.01" },
-                                             StripCase { "-1.0 dB", "-1.0 dB" },
-                                             StripCase { "-0.5", "-0.5" },
-                                             StripCase { "-.0", "-.0" },
-                                             StripCase { "-", "-" },
-                                             StripCase { "-dB", "-dB" },
-                                             StripCase { "0.0", "0.0" },
-                                             StripCase { "", "" },
-                                             StripCase { "+0", "+0" }));
+                          ::testing::Values (StripCase { "zero", "-0", "0" },
+                                             StripCase { "zero with decimals", "-0.00", "0.00" },
+                                             StripCase { "decimal comma", "-0,0", "0,0" },
+                                             StripCase { "zero with a unit", "-0.0 dB", "0.0 dB" },
+                                             StripCase { "leading zeros and a unit", "-00.000dB", "00.000dB" },
+                                             StripCase { "small negative kept", "-0.01", "-0.01" },
+                                             StripCase { "minus one kept", "-1.0 dB", "-1.0 dB" },
+                                             StripCase { "minus a half kept", "-0.5", "-0.5" },
+                                             StripCase { "no digit before the point kept", "-.0", "-.0" },
+                                             StripCase { "lone minus", "-", "-" },
+                                             StripCase { "minus and a unit", "-dB", "-dB" },
+                                             StripCase { "plain zero", "0.0", "0.0" },
+                                             StripCase { "empty", "", "" },
+                                             StripCase { "plus zero", "+0", "+0" }),
+                          NameOfCase());
 
 //==============================================================================
 struct ValueTextCase
@@ -84,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P (
         ValueTextCase { "no text function: rounded with hz", 0, 119.6, std::nullopt, "120hz" },
         ValueTextCase { "percent mode rounds", 1, 74.6, std::nullopt, "75%" },
         ValueTextCase { "percent mode ignores the text function", 1, 74.4, juce::String ("Off"), "74%" }),
-    caseIndexName<ValueTextCase>);
+    NameOfCase());
 
 TEST (SmallKnobTextOverlayTest, WithoutAKnobShowsOnlyItsCaption)
 {
@@ -323,6 +326,7 @@ TEST_F (OverlayTimeline, FadeOutInterruptsAFlashFromItsCurrentAlpha)
 //==============================================================================
 struct CornerCase
 {
+    const char* name;
     float radius;
     bool topLeft, topRight, bottomRight, bottomLeft;
     bool cornerFilled[4];  // top-left, top-right, bottom-right, bottom-left
@@ -355,11 +359,14 @@ TEST_P (OverlayCorners, RoundsOnlyTheFlaggedCorners)
 }
 
 INSTANTIATE_TEST_SUITE_P (Overlay, OverlayCorners,
-                          ::testing::Values (CornerCase { 12.0f, true, true, true, true, { false, false, false, false } },
-                                             CornerCase { 0.0f, true, true, true, true, { true, true, true, true } },
-                                             CornerCase { 12.0f, false, false, false, false, { true, true, true, true } },
-                                             CornerCase { 12.0f, true, false, true, false, { false, true, false, true } },
-                                             CornerCase { 12.0f, false, true, false, true, { true, false, true, false } }));
+                          ::testing::Values (CornerCase { "all round", 12.0f, true, true, true, true, { false, false, false, false } },
+                                             CornerCase { "radius zero", 0.0f, true, true, true, true, { true, true, true, true } },
+                                             CornerCase { "none flagged", 12.0f, false, false, false, false, { true, true, true, true } },
+                                             CornerCase { "top left and bottom right", 12.0f, true, false, true, false,
+                                                          { false, true, false, true } },
+                                             CornerCase { "top right and bottom left", 12.0f, false, true, false, true,
+                                                          { true, false, true, false } }),
+                          NameOfCase());
 
 TEST (Overlay, DefaultsToTranslucentWhiteWithRadius12)
 {
