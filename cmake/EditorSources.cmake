@@ -7,4 +7,5 @@ set(VELK_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../editor/EditorCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../editor/StateMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../editor/PresetBrowser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../editor/PresetCalloutContent.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../editor/PresetFlows.cpp)
