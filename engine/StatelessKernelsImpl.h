@@ -51,13 +51,13 @@ struct Kernels
     }
 
     // 1 / cbrt (x^2) at ratio 0, x^-(ratio/12 + 2/3) above it.
-    static Batch cubeRootCurve (Batch x) noexcept { return Batch (1.0f) / inDouble (x * x, Batch (0.0f), cubeRoot<xsimd::batch<double, Arch>>); }
+    static Batch cubeRootCurve (Batch x) noexcept { return Batch (1.0f) / xsimd::cbrt (x * x); }
     static Batch exponentFor (Batch ratio) noexcept { return -(ratio / Batch (12.0f) + Batch (2.0f / 3.0f)); }
 
-    // The curve's cube root and power are taken in double precision and rounded once, so that nearly
-    // every result is the correctly rounded one, as the C library's cbrtf and powf give: single-
-    // precision versions a few ulps off move the compressor's gain further than the chain's own
-    // rounding does (see ChainReferenceTests).
+    // The curve's power is taken in double precision and rounded once, so that nearly every result
+    // is the correctly rounded one, as powf's is: xsimd's single-precision pow, up to 8 ulps off,
+    // moved the compressor's gain further than the chain's own rounding does (see
+    // ChainReferenceTests). Its cube root, within 2 ulps, stays in single precision.
     template <typename Function>
     static Batch inDouble (Batch x, Batch e, Function function) noexcept
     {
@@ -69,9 +69,6 @@ struct Kernels
             function (Wide::load_unaligned (xs + j), Wide::load_unaligned (es + j)).store_unaligned (out + j);
         return Batch::load_aligned (out);
     }
-
-    template <typename Wide>
-    static Wide cubeRoot (Wide x, Wide) noexcept { return xsimd::cbrt (x); }
 
     template <typename Wide>
     static Wide raise (Wide x, Wide e) noexcept { return xsimd::exp (e * xsimd::log (x)); }
