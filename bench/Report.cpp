@@ -169,6 +169,52 @@ void printPeerTable (std::ostream& out, const BenchResults& results)
 
     table.print (out);
 }
+// The speed the chain is held to, each with this run's figure. Only the fastest run of each case
+// counts; read the spread next to it before trusting a "not met" (or a "met") from a busy machine.
+void printAims (std::ostream& out, const BenchResults& results)
+{
+    constexpr double settledAim = 500.0, automatedAim = 300.0;
+    constexpr const char* comparedPeer = "lsp";
+
+    Table table ({ "Aims", "block", "aim", "figure", "spread", "" });
+    const auto verdict = [] (bool met) { return std::string (met ? "met" : "NOT MET"); };
+
+    const auto addRealTime = [&] (const BenchResults::ByBlockSize& byBlock, const std::string& what, int blockSize,
+                                  double aim)
+    {
+        const auto found = byBlock.find (blockSize);
+        if (found == byBlock.end())
+            return table.addNote (what, std::to_string (blockSize), "not timed");
+
+        const auto& timing = found->second.measured.timing;
+        table.add ({ what, std::to_string (blockSize), format (">= %.0f x", aim), realTimeText (timing),
+                     spreadText (timing), verdict (timing.timesRealTime() >= aim) });
+    };
+
+    for (const auto blockSize : blockSizes)
+        addRealTime (results.settled, "direct call, settled: times real time", blockSize, settledAim);
+    addRealTime (results.automated, "direct call, 8 parameters automated: times real time", blockSizes.back(),
+                 automatedAim);
+
+    for (const auto blockSize : blockSizes)
+    {
+        const auto what = "direct call, settled: ns/frame of VELK / LSP Compressor Stereo";
+        const auto* theirs = hostedMeasurement (results, comparedPeer, blockSize);
+        const auto ours = results.settled.find (blockSize);
+        if (theirs == nullptr || ours == results.settled.end())
+        {
+            table.addNote (what, std::to_string (blockSize), absentReason (results, comparedPeer));
+            continue;
+        }
+
+        const auto ratio = ours->second.measured.timing.nsPerFrame() / theirs->timing.nsPerFrame();
+        table.add ({ what, std::to_string (blockSize), "< 1.00", ratioText (ratio),
+                     spreadText (ours->second.measured.timing) + " / " + spreadText (theirs->timing),
+                     verdict (ratio < 1.0) });
+    }
+
+    table.print (out);
+}
 } // namespace
 
 void printReport (std::ostream& out, const BenchResults& results)
@@ -177,9 +223,10 @@ void printReport (std::ostream& out, const BenchResults& results)
         << "  material: " << format ("%.1f", results.seconds) << " s stereo at " << format ("%.0f", results.sampleRate)
         << " Hz, pink-ish noise, moving envelope, drum-like hits; RMS " << format ("%.1f", results.levels.rmsDb)
         << " dBFS, peak " << format ("%.1f", results.levels.peakDb) << " dBFS\n"
-        << "  timing:   wall time of a single-threaded loop, best of " << timedRuns << " runs after a warm-up run; the runs\n"
-        << "            are taken in " << timedRuns << " rounds, each timing every case once, so load on the machine\n"
-        << "            hits all cases alike; real time = audio seconds / those seconds (= CPU seconds on one core)\n"
+        << "  timing:   CPU time of a single-threaded loop (its wall time on an idle core; other processes' time\n"
+        << "            slices not counted), best of " << timedRuns << " runs after a warm-up run; the runs are taken in " << timedRuns << " rounds,\n"
+        << "            each timing every case once, so load on the machine hits all cases alike;\n"
+        << "            real time = audio seconds / those seconds\n"
         << "  machine:  " << results.machine << "\n"
         << "  load:     " << results.load << " (1-minute load average before and after)\n"
         << "  build:    " << results.build << "\n\n";
@@ -187,6 +234,8 @@ void printReport (std::ostream& out, const BenchResults& results)
     printVelkTable (out, results);
     out << "\n";
     printPeerTable (out, results);
+    out << "\n";
+    printAims (out, results);
 
     out << "\nRatios divide ns/frame by ns/frame: above 1, VELK takes longer per frame than the other.\n"
         << "Spread: how much slower the slowest of the " << timedRuns << " runs was than the fastest; tens of per cent mean\n"

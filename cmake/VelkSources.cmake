@@ -10,6 +10,8 @@ set(VELK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessorShell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../engine/SignalChainSetup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessBlock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/StatelessKernels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../engine/StatelessKernelsAvx2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../engine/Metering.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../engine/ProcessorSlots.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../engine/ChangeTracking.cpp

@@ -3,6 +3,7 @@
 // Work space for the block loop, made with the processor so the audio thread never allocates.
 
 #include "engine/ChainFilters.h"
+#include "engine/StatelessKernels.h"
 
 #include <algorithm>
 #include <array>
@@ -38,7 +39,16 @@ struct BlockScratch
         UserFilterRun::Coefficients highPass, lowPass;
     };
 
-    std::array<Lanes, chunkFrames> dry {}, wet {};
+    // The stateless kernels (StatelessKernels.h) run over the floats of whole vectors, so the arrays
+    // they read and write have room for a chunk's samples rounded up to them.
+    static constexpr size_t laneFloats = (size_t) stateless::roundedCount (2 * chunkFrames);
+
+    std::array<Lanes, chunkFrames> dry {};
+    alignas (32) std::array<Lanes, laneFloats / 2> wet {};
+    // Per sample, both channels interleaved as in wet: the compressor's targets, the saturation's
+    // tanh, and while they ramp the compressor's threshold and ratio.
+    alignas (32) std::array<float, laneFloats> targets {}, thresholds {}, ratios {};
+    alignas (32) std::array<Lanes, laneFloats / 2> driven {};
     std::array<FrameValues, chunkFrames> values {};
     std::array<BellDesign, maxDesignsPerChunk> bellDesigns {};
     std::array<CutoffDesign, maxDesignsPerChunk> cutoffDesigns {};

@@ -34,25 +34,36 @@ bool VelkAudioProcessor::valuesEqualAtDisplayResolution (const juce::AudioProces
                                                          const juce::String& parameterID, float a, float b) noexcept
 {
     if (auto* parameter = state.getParameter (parameterID))
-    {
-        const auto& range = parameter->getNormalisableRange();
-        return quantiseForDisplay (parameterID, (double) range.convertFrom0to1 (a))
-               == quantiseForDisplay (parameterID, (double) range.convertFrom0to1 (b));
-    }
+        return valuesEqualAtDisplayResolution (*parameter, a, b);
 
     return std::abs (a - b) <= 0.000001f;
 }
 
-// May run on the audio thread (host automation): atomics only, no lock, no allocation.
+bool VelkAudioProcessor::valuesEqualAtDisplayResolution (const juce::RangedAudioParameter& parameter, float a,
+                                                         float b) noexcept
+{
+    const auto& range = parameter.getNormalisableRange();
+    return quantiseForDisplay (parameter.paramID, (double) range.convertFrom0to1 (a))
+           == quantiseForDisplay (parameter.paramID, (double) range.convertFrom0to1 (b));
+}
+
+// May run on the audio thread (host automation): atomics only, no lock, no allocation. Under
+// automation it runs for every moved parameter in every block, so the common case is kept short:
+// the tree passes the parameter's own ID, found by the address of its text before any comparison
+// of characters, and the clock is read only while a hold-off is pending.
 void VelkAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
     const auto s = getActiveSlot();
-    const auto index = std::find (trackedParameterIds.begin(), trackedParameterIds.end(), parameterID)
-                       - trackedParameterIds.begin();
+    const auto sameText = [&parameterID] (const juce::RangedAudioParameter* p) {
+        return p != nullptr && p->paramID.getCharPointer().getAddress() == parameterID.getCharPointer().getAddress();
+    };
+    auto index = std::find_if (trackedParameters.begin(), trackedParameters.end(), sameText) - trackedParameters.begin();
+    if (index == numTrackedParameters)
+        index = std::find (trackedParameterIds.begin(), trackedParameterIds.end(), parameterID)
+                - trackedParameterIds.begin();
 
-    const auto now = juce::Time::getMillisecondCounter();
     const auto deadline = holdOffDeadlineMs.load (std::memory_order_acquire);
-    const auto heldOff = deadline != 0 && (std::int32_t) (deadline - now) > 0;
+    const auto heldOff = deadline != 0 && (std::int32_t) (deadline - juce::Time::getMillisecondCounter()) > 0;
 
     const auto tracked = index < numTrackedParameters && trackedParameters[(size_t) index] != nullptr;
 
@@ -60,7 +71,8 @@ void VelkAudioProcessor::parameterChanged (const juce::String& parameterID, floa
         && ! heldOff && tracked && slotHasBaseline[(size_t) s].load (std::memory_order_acquire))
     {
         const auto i = (size_t) index;
-        const auto equal = valuesEqualAtDisplayResolution (apvts, parameterID, clampedValue (*trackedParameters[i]),
+        const auto& parameter = *trackedParameters[i];
+        const auto equal = valuesEqualAtDisplayResolution (parameter, clampedValue (parameter),
                                                            slotBaselines[(size_t) s][i].load (std::memory_order_relaxed));
 
         auto& mask = slotDirtyMask[(size_t) s];

@@ -53,13 +53,6 @@ Value softClipBlend (Value x, float softClipAmount) noexcept
     return x + (z - x) * 0.2f * softClipAmount;
 }
 
-// The tanh half of the saturation; the second lane's is skipped for mono frames, whose second
-// lane is unused.
-inline Lanes saturationDrive (Lanes x, bool stereo) noexcept
-{
-    const auto driven = 1.8f * x;
-    return Lanes { std::tanh (driven[0]), stereo ? std::tanh (driven[1]) : 0.0f };
-}
 } // namespace dynamics
 
 inline float VelkAudioProcessor::softClipBlend (float x, float softClipAmount) noexcept
@@ -142,20 +135,40 @@ struct StereoGains
     GainLanes values; // left, right, linked, spare
 };
 
-// The stereo compressor on both channels at once.
-inline Lanes compressStereo (Lanes x, StereoGains& gains, float dualMono,
+// The compressor's detector on both lanes: the level it compares with the threshold.
+inline Lanes compressorDetectors (Lanes x, float floor) noexcept
+{
+    const auto magnitude = lanes::abs (x);
+    return magnitude < lanes::splat (floor) ? lanes::splat (floor) : magnitude;
+}
+
+// The stereo compressor on both channels at once, given each channel's target gain. The linked
+// target is the louder channel's.
+inline Lanes compressStereo (Lanes x, Lanes targets, StereoGains& gains, float dualMono,
                              const VelkAudioProcessor::CompressorSettings& s) noexcept
 {
-    float detectorL = 0.0f, detectorR = 0.0f;
-    const auto targetL = compressorTarget (x[0], s, detectorL);
-    const auto targetR = compressorTarget (x[1], s, detectorR);
-    const auto linkedTarget = lanes::pickByGreater (Lanes { detectorL, detectorR }, Lanes { targetL, targetR });
+    const auto linkedTarget = lanes::pickByGreater (compressorDetectors (x, s.floor), targets);
 
-    gains.values = smoothGain (gains.values, GainLanes { targetL, targetR, linkedTarget, 1.0f }, s.attack, s.release);
+    gains.values = smoothGain (gains.values, GainLanes { targets[0], targets[1], linkedTarget, 1.0f }, s.attack, s.release);
     const auto g = gains.channels();
     const auto gLink = gains.linked();
 
     return s.makeup * g * x * dualMono + s.makeup * gLink * x * (1.0f - dualMono);
+}
+
+inline Lanes compressStereo (Lanes x, StereoGains& gains, float dualMono,
+                             const VelkAudioProcessor::CompressorSettings& s) noexcept
+{
+    float detector = 0.0f;
+    const Lanes targets { compressorTarget (x[0], s, detector), compressorTarget (x[1], s, detector) };
+    return compressStereo (x, targets, gains, dualMono, s);
+}
+
+// The mono compressor, given its target gain.
+inline float compressMono (float x, float target, float& gain, const VelkAudioProcessor::CompressorSettings& s) noexcept
+{
+    gain = smoothGain (gain, target, s.attack, s.release);
+    return gain * s.makeup * x;
 }
 
 // The stereo limiter on both channels at once.
@@ -188,9 +201,7 @@ inline void VelkAudioProcessor::compressorStage (float& left, float& right, bool
     }
 
     float detector = 0.0f;
-    const auto g = smoothGain (compressorGain[0], compressorTarget (left, s, detector), s.attack, s.release);
-    left = g * s.makeup * left;
-    compressorGain[0] = g;
+    left = compressMono (left, compressorTarget (left, s, detector), compressorGain[0], s);
 }
 
 inline void VelkAudioProcessor::limiterStage (float& left, float& right, bool stereo, float release, float dualMono,

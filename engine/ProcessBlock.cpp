@@ -3,6 +3,7 @@
 #include "engine/ChainRamps.h"
 #include "engine/DspHelpers.h"
 #include "engine/DynamicsStages.h"
+#include "engine/StatelessKernels.h"
 #include "engine/VelkAudioProcessor.h"
 
 #include <algorithm>
@@ -384,11 +385,30 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
             s.wet[(size_t) i] = inputHigh.process (x);
         }
 
-        // The compressor.
+        // The compressor. Its targets depend on the sample alone, so they are computed for the whole
+        // chunk first, by the vector kernels; only the smoothing after them runs frame by frame.
         const auto compressorSettings = [this] (const FrameValues& v) {
             return CompressorSettings { attackCoef, releaseCoef, compressorDetectorFloor, v.threshold,
                                         1.0f / v.threshold, v.ratio, v.makeup };
         };
+
+        auto* wetSamples = reinterpret_cast<float*> (s.wet.data());
+        if constexpr (ramping)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto& v = values (i);
+                s.thresholds[(size_t) (2 * i)] = s.thresholds[(size_t) (2 * i + 1)] = v.threshold;
+                s.ratios[(size_t) (2 * i)] = s.ratios[(size_t) (2 * i + 1)] = v.ratio;
+            }
+            stateless::compressorTargets (wetSamples, s.targets.data(), 2 * n, compressorDetectorFloor, s.thresholds.data(),
+                                          s.ratios.data());
+        }
+        else
+        {
+            stateless::compressorTargets (wetSamples, s.targets.data(), 2 * n,
+                                          { compressorDetectorFloor, settled.threshold, settled.ratio });
+        }
 
         if constexpr (stereo)
         {
@@ -397,22 +417,24 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
             {
                 const auto& v = values (i);
                 auto& x = s.wet[(size_t) i];
-                x = dynamics::compressStereo (x, gains, juce::jlimit (0.0f, 1.0f, v.dualMono), compressorSettings (v));
+                const Lanes targets { s.targets[(size_t) (2 * i)], s.targets[(size_t) (2 * i + 1)] };
+                x = dynamics::compressStereo (x, targets, gains, juce::jlimit (0.0f, 1.0f, v.dualMono),
+                                              compressorSettings (v));
             }
             gains.storeTo (compressorGain);
         }
         else
         {
+            auto gain = compressorGain[0];
             for (int i = 0; i < n; ++i)
             {
-                float sample = s.wet[(size_t) i][0], unused = 0.0f;
-                compressorStage (sample, unused, false, 1.0f, compressorSettings (values (i)));
-                s.wet[(size_t) i][0] = sample;
+                auto& x = s.wet[(size_t) i][0];
+                x = dynamics::compressMono (x, s.targets[(size_t) (2 * i)], gain, compressorSettings (values (i)));
             }
+            compressorGain[0] = gain;
         }
 
-        // The filters after it, level and trim, saturation. The tanh calls and the soft clip have
-        // loops of their own: with no state, those overlap from frame to frame.
+        // The filters after it, level and trim.
         for (int i = 0; i < n; ++i)
         {
             const auto& v = values (i);
@@ -420,13 +442,19 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
             s.wet[(size_t) i] = x * (v.level * v.trim) * fixedTrimGain;
         }
 
-        for (int i = 0; i < n; ++i)
-            if (values (i).wet > stageEpsilon)
-                s.wet[(size_t) i] = dynamics::saturationDrive (s.wet[(size_t) i], stereo);
-
-        for (int i = 0; i < n; ++i)
-            if (const auto& v = values (i); v.wet > stageEpsilon)
-                s.wet[(size_t) i] = dynamics::softClipBlend (s.wet[(size_t) i], v.softClip);
+        // The saturation: tanh and the soft clip, with no state, over the whole chunk at once.
+        if constexpr (ramping)
+        {
+            stateless::driveTanh (wetSamples, reinterpret_cast<float*> (s.driven.data()), 2 * n);
+            for (int i = 0; i < n; ++i)
+                if (const auto& v = values (i); v.wet > stageEpsilon)
+                    s.wet[(size_t) i] = dynamics::softClipBlend (s.driven[(size_t) i], v.softClip);
+        }
+        else if (settled.wet > stageEpsilon)
+        {
+            stateless::driveTanh (wetSamples, 2 * n);
+            stateless::softClip (wetSamples, 2 * n, settled.softClip);
+        }
 
         // The bass bell, the user filters after the pedal, output gain.
         for (int i = 0; i < n; ++i)

@@ -94,6 +94,7 @@ public:
     void computeSlotDirty (int slot);
     static bool valuesEqualAtDisplayResolution (const juce::AudioProcessorValueTreeState& state,
                                                 const juce::String& parameterID, float a, float b) noexcept;
+    static bool valuesEqualAtDisplayResolution (const juce::RangedAudioParameter& parameter, float a, float b) noexcept;
     static double quantiseForDisplay (const juce::String& parameterID, double plainValue) noexcept;
 
     //==============================================================================

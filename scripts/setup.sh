@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     juce-modules-source cmake g++ make pkg-config ninja-build ccache
-    libgtest-dev libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
+    libgtest-dev libxsimd-dev libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     xvfb xauth
 )
 # The saved-state fuzzer (scripts/test.sh --fuzz) is built with clang and links libFuzzer.

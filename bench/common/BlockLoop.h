@@ -58,7 +58,7 @@ public:
     double timeOneRun (juce::AudioProcessor& processor, int blockSize, BeforeBlock&& beforeBlock)
     {
         reload();
-        return wallSeconds ([&] { run (processor, blockSize, beforeBlock, [] (int) {}); });
+        return cpuSeconds ([&] { run (processor, blockSize, beforeBlock, [] (int) {}); });
     }
 
     Timing emptyTiming() const noexcept

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <limits>
 
 namespace velkbench
@@ -13,7 +13,7 @@ inline constexpr std::array<int, 2> blockSizes { 512, 64 }; // a common host buf
 // The fastest and slowest of several timed runs through the same material.
 struct Timing
 {
-    double bestSeconds = std::numeric_limits<double>::infinity(); // wall time of the fastest run
+    double bestSeconds = std::numeric_limits<double>::infinity(); // CPU time of the fastest run
     double worstSeconds = 0.0;
     double audioSeconds = 0.0;
     long long frames = 0;
@@ -39,13 +39,19 @@ struct Timing
     double spread() const noexcept { return worstSeconds / bestSeconds - 1.0; }
 };
 
-// Wall time of a single-threaded loop, which is its CPU time on one core when nothing else competes.
+// CPU time of a single-threaded loop: its wall time on one core when nothing else competes, and
+// on a busy machine the time it actually ran, without the time slices other processes took.
+// (Sharing a core's caches with them still slows it, which the spread shows.)
 template <typename Run>
-double wallSeconds (Run&& run)
+double cpuSeconds (Run&& run)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    const auto now = [] {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    };
+    const auto start = now();
     run();
-    return std::chrono::duration<double> (Clock::now() - start).count();
+    return now() - start;
 }
 } // namespace velkbench

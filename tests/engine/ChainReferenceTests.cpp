@@ -1,14 +1,19 @@
 #include "engine/ChainConstants.h"
 #include "engine/DynamicsStages.h"
 #include "engine/ParameterIds.h"
+#include "engine/StatelessKernels.h"
 #include "engine/VelkAudioProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <iostream>
+#include <sstream>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -16,7 +21,11 @@
 
 // The block loop against a plain per-frame reading of the chain built from the framework's own
 // filters, once every ramp has settled. The loop uses inline twins of those filters and is free
-// to be restructured for speed; any change in rounding shows up here as a differing bit.
+// to be restructured for speed; any change in rounding shows up here as a differing bit. The one
+// place where its maths is not the C library's is the stateless stages (the compressor's gain
+// curve and the saturation's tanh), which it runs through vector kernels: the plain chain takes
+// those from the kernels too, one frame at a time, for the bit-for-bit comparison, and from the
+// C library for a comparison within rounding.
 
 namespace
 {
@@ -64,13 +73,42 @@ typename juce::dsp::IIR::Coefficients<Sample>::Ptr copyOf (const juce::dsp::IIR:
     return new juce::dsp::IIR::Coefficients<Sample> (source);
 }
 
+// Where the plain chain takes the compressor's targets and the saturation's tanh from.
+enum class Maths
+{
+    kernels,        // the block loop's vector kernels, one frame at a time
+    library,        // the C library's cbrtf, powf and tanhf
+    libraryPlusUlp, // the C library's, every target and tanh result then moved one ulp up
+    libraryMinusUlp //  ... or one ulp down
+};
+
+// The stateless kernels on one frame, the rest of their vector unused.
+struct OneFrameKernels
+{
+    static Lanes targets (Lanes x, const P::CompressorSettings& s)
+    {
+        std::array<float, stateless::batchFloats> in {}, out {};
+        std::copy_n (&x[0], 2, in.begin());
+        stateless::compressorTargets (in.data(), out.data(), 2, { s.floor, s.threshold, s.ratio });
+        return Lanes { out[0], out[1] };
+    }
+
+    static float tanhOf1p8 (float x)
+    {
+        std::array<float, stateless::batchFloats> samples { x };
+        stateless::driveTanh (samples.data(), 1);
+        return samples[0];
+    }
+};
+
 // The chain, one frame at a time, with the settled values of a prepared processor. The gain
 // stages belong to a second processor prepared the same way, so no state is shared.
 class ReferenceChain
 {
 public:
-    ReferenceChain (const P& p, const Case& c)
+    ReferenceChain (const P& p, const Case& c, Maths mathsToUse = Maths::kernels)
         : stereo (c.channels == 2),
+          maths (mathsToUse),
           delayLine (p.alignmentDelay.getMaximumDelayInSamples())
     {
         prepare (stages, c);
@@ -120,6 +158,7 @@ public:
     }
 
     bool limited = false;
+    bool curveUsed = false; // a target below 1: the gain curve shaped the output
 
 private:
     static void setUp (FrameworkFilter& f, const juce::dsp::ProcessSpec& spec, juce::dsp::StateVariableTPTFilterType type,
@@ -153,7 +192,7 @@ private:
             x[(size_t) ch] = inputHighPass[(size_t) ch].processSample (s);
         }
 
-        stages.compressorStage (x[0], x[1], stereo, dualMono, compressor);
+        compress (x);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
@@ -161,7 +200,7 @@ private:
             s = bandLimitLowPass[(size_t) ch].processSample (s);
             s = s * levelTimesTrim * fixedTrimGain;
             if (wet > stageEpsilon)
-                s = P::saturate (s, softClip);
+                s = saturate (s);
             s = (float) bell[(size_t) ch].processSample ((double) s);
             if (post > stageEpsilon)
                 s = userFilters (postHighPass, postLowPass, ch, s, post);
@@ -181,7 +220,62 @@ private:
         }
     }
 
+    float nudged (float v) const
+    {
+        const auto direction = std::numeric_limits<float>::infinity();
+        return maths == Maths::libraryPlusUlp    ? std::nextafter (v, direction)
+               : maths == Maths::libraryMinusUlp ? std::nextafter (v, -direction)
+                                                 : v;
+    }
+
+    float saturate (float s) const
+    {
+        if (maths == Maths::library)
+            return P::saturate (s, softClip);
+
+        const auto driven = maths == Maths::kernels ? OneFrameKernels::tanhOf1p8 (s) : nudged (std::tanh (1.8f * s));
+        return P::softClipBlend (driven, softClip);
+    }
+
+    void compress (std::array<float, 2>& x)
+    {
+        Lanes targets { 1.0f, 1.0f };
+        if (maths == Maths::library)
+        {
+            float detector = 0.0f;
+            for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
+                targets[ch] = dynamics::compressorTarget (x[(size_t) ch], compressor, detector);
+            curveUsed = curveUsed || targets[0] < 1.0f || targets[1] < 1.0f;
+            stages.compressorStage (x[0], x[1], stereo, dualMono, compressor);
+            return;
+        }
+
+        if (maths == Maths::kernels)
+        {
+            targets = OneFrameKernels::targets (Lanes { x[0], stereo ? x[1] : 0.0f }, compressor);
+        }
+        else
+        {
+            float detector = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                targets[ch] = nudged (dynamics::compressorTarget (x[(size_t) ch], compressor, detector));
+        }
+
+        if (stereo)
+        {
+            dynamics::StereoGains gains { stages.compressorGain };
+            const auto out = dynamics::compressStereo (Lanes { x[0], x[1] }, targets, gains, dualMono, compressor);
+            gains.storeTo (stages.compressorGain);
+            x = { out[0], out[1] };
+        }
+        else
+        {
+            x[0] = dynamics::compressMono (x[0], targets[0], stages.compressorGain[0], compressor);
+        }
+    }
+
     const bool stereo;
+    const Maths maths;
     P stages;
     std::array<juce::dsp::IIR::Filter<float>, 2> inputHighPass, postCompressorHighPass, bandLimitLowPass;
     std::array<juce::dsp::IIR::Filter<double>, 2> bell;
@@ -200,16 +294,40 @@ int firstDifferingSample (const Buffer& a, const Buffer& b, int channel)
     return -1;
 }
 
+float largestDifference (const Buffer& a, const Buffer& b)
+{
+    float largest = 0.0f;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return largest;
+}
+
+std::string inDb (float difference)
+{
+    std::ostringstream text;
+    text << std::fixed << std::setprecision (1) << juce::Decibels::gainToDecibels (difference, -300.0f) << " dBFS";
+    return text.str();
+}
+
 void expectBlockLoopMatchesReference (const Case& c)
 {
     constexpr int numSamples = 4000;
     P p;
     prepare (p, c);
-    ReferenceChain reference (p, c);
 
     const auto input = driftingNoise (c.channels, numSamples, c.inputLevel);
-    auto expected = input;
-    reference.process (expected);
+    const auto referenceOutput = [&] (Maths maths, bool* curveUsed = nullptr) {
+        ReferenceChain reference (p, c, maths);
+        auto output = input;
+        reference.process (output);
+        EXPECT_EQ (reference.limited, c.expectLimiting) << "the limiter " << (c.expectLimiting ? "never engaged" : "engaged");
+        if (curveUsed != nullptr)
+            *curveUsed = reference.curveUsed;
+        return output;
+    };
+
+    const auto expected = referenceOutput (Maths::kernels);
 
     auto actual = input;
     juce::MidiBuffer midi;
@@ -220,7 +338,6 @@ void expectBlockLoopMatchesReference (const Case& c)
         ASSERT_FALSE (p.anyRampMoving()) << "a ramp moved in the block at " << start;
     }
 
-    EXPECT_EQ (reference.limited, c.expectLimiting) << "the limiter " << (c.expectLimiting ? "never engaged" : "engaged");
     for (int ch = 0; ch < c.channels; ++ch)
     {
         const auto i = firstDifferingSample (actual, expected, ch);
@@ -229,6 +346,19 @@ void expectBlockLoopMatchesReference (const Case& c)
                           << actual.getSample (ch, i) << " from the block loop but " << expected.getSample (ch, i)
                           << " from the plain chain";
     }
+
+    // Against the C library's maths: no further than twice what moving every target and tanh result
+    // by one ulp moves the chain's output, and no further than 1e-6 when the gain curve took no part.
+    bool curveUsed = false;
+    const auto library = referenceOutput (Maths::library, &curveUsed);
+    const auto envelope = std::max (largestDifference (referenceOutput (Maths::libraryPlusUlp), library),
+                                    largestDifference (referenceOutput (Maths::libraryMinusUlp), library));
+    const auto difference = largestDifference (actual, library);
+    const auto allowed = curveUsed ? 2.0f * envelope : 1.0e-6f;
+
+    std::cout << "[          ] " << c.name << ": from the C library's maths " << inDb (difference)
+              << ", one-ulp envelope " << inDb (envelope) << (curveUsed ? "" : " (gain curve unused)") << std::endl;
+    EXPECT_LE (difference, allowed) << "one-ulp envelope " << envelope;
 }
 } // namespace
 
@@ -258,6 +388,10 @@ TEST (ChainReference, SettledBlockLoopEqualsThePlainChainBitForBit)
         { "44.1 kHz, fractional 1.37 ms delay, high-pass alone before", 44100.0, 2, 512, 256, 0.5f,
           { { ParamIDs::msDelayForPhase, 1.37f }, { ParamIDs::hpfHz, 60.0f } } },
         { "mono, limiter safe, hot", 48000.0, 1, 512, 256, 1.0f, hot, true },
+        { "quiet, under the threshold", 48000.0, 2, 512, 256, 0.05f, { { ParamIDs::velkCompression, 0.0f } } },
+        { "compression 10, limiter safe, hot, 44.1 kHz", 44100.0, 2, 512, 256, 1.0f,
+          { { ParamIDs::velkCompression, 10.0f }, { ParamIDs::limiterButton, 1.0f }, { ParamIDs::outputGain, 6.0f } },
+          true },
         { "host blocks longer than prepared, low-pass alone after", 48000.0, 2, 512, 700, 0.5f,
           { { ParamIDs::filterButton, 1.0f },
             { ParamIDs::lpfHz, 5000.0f },
@@ -332,5 +466,78 @@ TEST (ChainReference, RampingBlocksEqualFramesFedOneAtATime)
                               << wholeBlocks.getSample (ch, i) << " from whole blocks but "
                               << frameByFrame.getSample (ch, i) << " frame by frame";
         }
+    }
+}
+
+//==============================================================================
+namespace
+{
+// The programme through a processor prepared for 512, fed in host blocks of the given size, with
+// the compression moved at the start so the first blocks ramp.
+Buffer renderInBlocks (int hostBlock, bool moveCompression)
+{
+    P p;
+    for (const auto& [id, value] : { std::pair { ParamIDs::limiterButton, 1.0f }, std::pair { ParamIDs::outputGain, 6.0f },
+                                     std::pair { ParamIDs::velkCompression, 8.0f } })
+        p.apvts.getRawParameterValue (id)->store (value);
+    p.setPlayConfigDetails (2, 2, 48000.0, 512);
+    p.prepareToPlay (48000.0, 512);
+    if (moveCompression)
+        p.apvts.getRawParameterValue (ParamIDs::velkCompression)->store (3.0f);
+
+    auto buffer = driftingNoise (2, 8192, 1.0f);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < buffer.getNumSamples(); start += hostBlock)
+    {
+        Buffer block (buffer.getArrayOfWritePointers(), 2, start, std::min (hostBlock, buffer.getNumSamples() - start));
+        p.processBlock (block, midi);
+    }
+    return buffer;
+}
+
+void expectBitForBit (const Buffer& actual, const Buffer& expected, const std::string& what)
+{
+    for (int ch = 0; ch < actual.getNumChannels(); ++ch)
+    {
+        const auto i = firstDifferingSample (actual, expected, ch);
+        if (i >= 0)
+            ADD_FAILURE() << what << ": channel " << ch << ", sample " << i << " is " << std::setprecision (9)
+                          << actual.getSample (ch, i) << " but " << expected.getSample (ch, i);
+    }
+}
+
+// Restores the path chosen at start-up when a test that forced another ends.
+struct ForcedPath
+{
+    explicit ForcedPath (stateless::Path path) { stateless::usePath (path); }
+    ~ForcedPath() { stateless::usePath (original); }
+    const stateless::Path original = stateless::activePath();
+};
+} // namespace
+
+// Where a frame falls in a host block, or in a vector of the stateless kernels, never changes it.
+TEST (ChainReference, SettledOutputDoesNotDependOnTheHostBlockSize)
+{
+    const auto reference = renderInBlocks (512, false);
+    for (const auto hostBlock : { 64, 333, 1 })
+        expectBitForBit (renderInBlocks (hostBlock, false), reference, "host blocks of " + std::to_string (hostBlock));
+}
+
+// The AVX2 kernels and the SSE2 kernels are one function: the same output from either, settled
+// and while ramping.
+TEST (ChainReference, BothInstructionSetsGiveTheSameOutput)
+{
+    if (! stateless::avx2Available())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    for (const auto moving : { false, true })
+    {
+        const auto render = [moving] (stateless::Path path) {
+            const ForcedPath forced { path };
+            EXPECT_EQ (stateless::activePath(), path);
+            return renderInBlocks (333, moving);
+        };
+        expectBitForBit (render (stateless::Path::avx2), render (stateless::Path::sse2),
+                         moving ? "AVX2 against SSE2, ramping" : "AVX2 against SSE2, settled");
     }
 }
