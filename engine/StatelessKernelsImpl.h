@@ -62,10 +62,10 @@ struct Kernels
     static Batch inDouble (Batch x, Batch e, Function function) noexcept
     {
         using Wide = xsimd::batch<double, Arch>;
-        alignas (32) float xs[width], es[width], out[width];
+        alignas (32) float xs[Batch::size], es[Batch::size], out[Batch::size];
         x.store_aligned (xs);
         e.store_aligned (es);
-        for (int j = 0; j < width; j += (int) Wide::size)
+        for (std::size_t j = 0; j < Batch::size; j += Wide::size)
             function (Wide::load_unaligned (xs + j), Wide::load_unaligned (es + j)).store_unaligned (out + j);
         return Batch::load_aligned (out);
     }
