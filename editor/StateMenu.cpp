@@ -208,6 +208,7 @@ void VelkAudioProcessorEditor::showStateMenu (int slot, juce::Component& anchor)
     if (calloutLookAndFeel != nullptr && &box.getLookAndFeel() != calloutLookAndFeel.get())
         box.setLookAndFeel (calloutLookAndFeel.get());
     box.setArrowSize (0.0f);
+    box.updatePosition (target, getLocalBounds()); // the box hugs the menu now that it has no border or arrow
     box.addComponentListener (this);
     box.setAlpha (0.0f);
     juce::Desktop::getInstance().getAnimator().fadeIn (&box, fadeMs);
@@ -250,7 +251,9 @@ void VelkAudioProcessorEditor::closeStateMenu()
                 animator.animateComponent (box, box->getBounds(), 0.0f, fadeMs, true, 1.0, 1.0);
             box->setVisible (false);
 
-            juce::Timer::callAfterDelay (fadeMs, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box)]
+            // The look-and-feel stays alive with the box, which may outlast this editor by the fade.
+            juce::Timer::callAfterDelay (fadeMs, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box),
+                                                  keptLookAndFeel = calloutLookAndFeel]
             {
                 if (safeBox != nullptr)
                 {
