@@ -39,7 +39,15 @@ struct OpenEditor
         return editor->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
     }
 
-    void click (juce::Component& c) { window->click (centreOf (c)); }
+    // The pointer rests on the target first, so the press and release land on one hovered button.
+    void click (juce::Component& c)
+    {
+        const auto p = centreOf (c);
+        window->mouseMove (p);
+        runFor (30);
+        window->mouseDown (p);
+        window->mouseUp (p);
+    }
 
     // BarButton::onRightClick fires on the right button's mouse-down.
     void rightClick (juce::Component& c)
