@@ -117,14 +117,11 @@ void VelkAudioProcessorEditor::handleCommandMessage (int commandId)
                 copied = false;
             }
 
+            // Only a copy that happened flashes its target: the same flash after a failure would read as success.
             if (copied)
             {
                 refreshSlotAfterChange (other);
                 flashSlotButton (other);
-            }
-            else
-            {
-                flashSlotButton (-1);
             }
             break;
         }

@@ -287,7 +287,8 @@ TEST_F (EditorCommands, ASwitchTheProcessorRefusesLeavesALit)
     }
 }
 
-TEST_F (EditorCommands, CWhenTheCopyFailsFlashesTheInactiveSlot)
+// A flash on the target slot is what a successful copy looks like; a failed one must not look the same.
+TEST_F (EditorCommands, CWhenTheCopyFailsDoesNotFlashLikeASuccess)
 {
     OpenEditor e;
     const auto storedInB = slotPlain (e.processor, 1, ParamIDs::velkCompression);
@@ -298,8 +299,8 @@ TEST_F (EditorCommands, CWhenTheCopyFailsFlashesTheInactiveSlot)
     ASSERT_TRUE (e.press (letter ('c')));
 
     EXPECT_EQ (slotPlain (e.processor, 1, ParamIDs::velkCompression), storedInB);
-    EXPECT_TRUE (e.flashesOn (e.editor->slotBButton));
-    EXPECT_EQ (e.editor->clickFlash.getRepeatsLeft(), 2);
+    EXPECT_FALSE (e.flashesOn (e.editor->slotBButton));
+    EXPECT_FALSE (e.editor->clickFlash.isVisible());
     e.processor.apvts.state.removeProperty ("padding", nullptr);
 }
 
