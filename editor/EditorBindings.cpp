@@ -162,6 +162,28 @@ void VelkAudioProcessorEditor::unbindControls()
         button->removeListener (this);
 }
 
+// A slider attachment opens the parameter's change gesture when a drag starts and closes it only when
+// the slider reports the drag's end; deleting it mid-drag would leave the host's gesture open.
+void VelkAudioProcessorEditor::endOpenSliderDrags()
+{
+    for (auto* slider : std::initializer_list<juce::Slider*> { &compressionKnob, &outputKnob, &inputFader, &outputFader,
+                                                               &hpfKnob, &lpfKnob, &mixKnob })
+    {
+        for (const auto& source : juce::Desktop::getInstance().getMouseSources())
+        {
+            if (! source.isDragging() || source.getComponentUnderMouse() != slider)
+                continue;
+
+            const auto position = slider->getLocalPoint (nullptr, source.getScreenPosition());
+            const auto now = juce::Time::getCurrentTime();
+            slider->mouseUp ({ source, position, juce::ModifierKeys::currentModifiers.withoutMouseButtons(),
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                               juce::MouseInputSource::defaultTiltY, slider, slider, now, position, now, 1, false });
+        }
+    }
+}
+
 void VelkAudioProcessorEditor::releaseAttachments()
 {
     compressionAttachment.reset();
@@ -208,6 +230,7 @@ VelkAudioProcessorEditor::~VelkAudioProcessorEditor()
         cancelPendingUpdate();
         panelAnimator.cancelAllAnimations (true);
         unbindControls();
+        endOpenSliderDrags();
         releaseAttachments();
         closePresetBrowser();
         closeStateMenu();

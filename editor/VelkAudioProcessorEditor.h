@@ -107,6 +107,8 @@ public:
     void delayMsSetter (float ms);
     void delayGesture (bool begin);
     void unbindControls();
+    // Closes a drag still held on an attached slider, so its change gesture ends before the attachment goes.
+    void endOpenSliderDrags();
     void releaseAttachments();
 
     // Refresh and indicators (EditorRefresh.cpp).
