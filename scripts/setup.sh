@@ -7,6 +7,8 @@ packages=(
     juce-modules-source cmake g++ make pkg-config ninja-build ccache
     libgtest-dev libxsimd-dev libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     xvfb xauth
+    # The end-to-end editor test: real X input, screenshots, and Debian's own Python to run it.
+    xdotool x11-apps imagemagick python3
 )
 # The saved-state fuzzer (scripts/test.sh --fuzz) is built with clang and links libFuzzer.
 if [ "${1:-}" = "--fuzz" ]; then

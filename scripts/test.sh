@@ -31,7 +31,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:${TSAN_OPTIONS:-}"
 run_suite() {
     bash "$root/scripts/setup.sh"
     configure_and_build "$build_dir" Debug -DVELK_BUILD_TESTS=ON -DVELK_SANITIZER="$sanitizer" --
-    (cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$jobs" --timeout 600)
+    # Tall enough for the editor at 200 % (1024 x 1056) with the standalone's title and notification bars.
+    (cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1400x24" ctest --output-on-failure --parallel "$jobs" --timeout 600)
 }
 
 # The saved-state fuzzer, built with clang in its own tree: replays its seeds and the kept crash

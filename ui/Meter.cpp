@@ -26,7 +26,7 @@ void SimpleVUMeter::setSources (std::function<float()> newLevel, std::function<b
     lastTickMs = zarnok::ui::UiClock::nowMs();
     quietTicks = quietTicksToGate;
     target = level = peakHoldSeconds = 0.0f;
-    lastPaintedLevel = -1.0f;
+    lastPaintedPixels = notPainted;
     repaintIfOnMessageThread();
 }
 
@@ -35,7 +35,7 @@ void SimpleVUMeter::reset()
     levelSource = nullptr;
     activeSource = nullptr;
     target = peakHoldSeconds = 0.0f;
-    lastPaintedLevel = -1.0f;
+    lastPaintedPixels = notPainted;
     lastTickMs = 0;
     quietTicks = quietTicksToGate;
     repaintIfOnMessageThread();
@@ -102,13 +102,22 @@ void SimpleVUMeter::tick()
     r = juce::jlimit (level - maxFallPerSecond * dt, level + maxRisePerSecond * dt, r);
     level = std::isfinite (r) ? juce::jlimit (0.0f, 1.0f, r) : 0.0f;
 
-    const auto crossedSilence = (level > silentLevel) != (lastPaintedLevel > silentLevel);
-
-    if (crossedSilence || std::abs (level - lastPaintedLevel) >= 0.002f)
+    // Repaint only when the picture changes: when the bar's top moves by a device pixel, or it appears or goes.
+    if (const auto pixels = barPixels(); pixels != lastPaintedPixels)
     {
-        lastPaintedLevel = level;
+        lastPaintedPixels = pixels;
         repaint();
     }
+}
+
+int SimpleVUMeter::barPixels() const
+{
+    // As paintLevel: no bar at all at or below silence, or when it would be half a pixel or less.
+    const auto height = (float) getHeight() * juce::jmin (level, 1.0f);
+    if (level <= silentLevel || height <= 0.5f)
+        return silentBar;
+
+    return juce::roundToInt (height * juce::Component::getApproximateScaleFactorForComponent (this));
 }
 
 void SimpleVUMeter::paint (juce::Graphics& g)

@@ -34,6 +34,9 @@ public:
 
 private:
     void repaintIfOnMessageThread();
+    int barPixels() const; // the bar's height on screen, in device pixels
+
+    static constexpr int notPainted = -2, silentBar = -1;
 
     std::function<float()> levelSource;
     std::function<bool()> activeSource;
@@ -42,7 +45,7 @@ private:
     float target = 0.0f;
     float level = 0.0f;
     float peakHoldSeconds = 0.0f;
-    float lastPaintedLevel = -1.0f;
+    int lastPaintedPixels = notPainted;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleVUMeter)
 };

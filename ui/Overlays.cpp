@@ -217,7 +217,8 @@ void EphemeralOverlay::tick (juce::uint32 now)
         }
     }
 
-    repaint();
+    // No repaint of its own: setAlpha and setVisible repaint when they change something, so a fade that
+    // has arrived (the bypass dimmer stays for as long as the bypass) costs nothing per tick.
 }
 
 void EphemeralOverlay::setFillColour (juce::Colour colour)

@@ -339,6 +339,38 @@ INSTANTIATE_TEST_SUITE_P (
     NameOfCase());
 
 //==============================================================================
+// The editor command without its window: the audio thread must really run the plug-in, and closing must
+// save the chunk of the instance that ran, settings and all.
+class HostEditorSession : public WithTemporaryFolder
+{
+};
+
+TEST_F (HostEditorSession, RunsAudioInRealTimeAndSavesTheChunkOnClose)
+{
+    const auto chunk = folder.getChildFile ("session.chunk");
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    const auto run = runHost ({ "editor", VELK_VST3_PATH, "--no-editor", "--seconds", "1", "--save", chunk.getFullPathName(),
+                                "--set", "velkCompression=73%" });
+    const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+    ASSERT_EQ (run.exitCode, 0) << run.text;
+
+    // One second at 48 kHz in 512-sample blocks is about 94 blocks; paced like a sound card, not as fast as possible.
+    const auto audio = run.all ("audio");
+    ASSERT_EQ (audio.size(), 1u) << run.text;
+    EXPECT_GT (audio[0][0].getIntValue(), 60) << run.text;
+    EXPECT_LT (audio[0][0].getIntValue(), 94.0 * elapsedSeconds + 10) << run.text;
+    EXPECT_EQ (run.value ("saved"), juce::String (chunk.getSize()));
+    EXPECT_TRUE (run.all ("editor").empty()) << "no window was asked for";
+
+    const auto state = runHost ({ "state", VELK_VST3_PATH, "--load", chunk.getFullPathName() });
+    ASSERT_EQ (state.exitCode, 0) << state.text;
+    const auto params = state.all ("param");
+    const auto compression = std::find_if (params.begin(), params.end(), [] (const auto& p) { return p[1] == vst3Id ("velkCompression"); });
+    ASSERT_NE (compression, params.end());
+    EXPECT_EQ ((*compression)[5], "73%");
+}
+
+//==============================================================================
 class HostCommandLine : public WithTemporaryFolder
 {
 };
@@ -369,6 +401,10 @@ TEST_F (HostCommandLine, RefusesBadInvocationsOnStderrWithItsExitCode)
         { { "state", plugin, "--set", "inputGain" }, 2 },
         { { "state", plugin, "--set", "noSuchParameter=1" }, 2 },
         { { "state", plugin, "--set-normalised", "inputGain=1.5" }, 2 },
+        { { "editor", plugin, "--no-editor" }, 2 },
+        { { "editor", plugin, "--seconds", "0" }, 2 },
+        { { "editor", plugin, "--load", "chunk" }, 2 },
+        { { "state", plugin, "--seconds", "1" }, 2 },
         { { "info", folder.getChildFile ("none.vst3").getFullPathName() }, 1 },
         { { "render", plugin, missing, out.getFullPathName() }, 1 },
         { { "render", plugin, surround.getFullPathName(), out.getFullPathName() }, 1 },

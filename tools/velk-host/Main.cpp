@@ -5,6 +5,7 @@
                                                                  [--set-normalised id=value ...]
     velk-host state  <plugin.vst3> [--set id=value ...] [--set-normalised id=value ...]
                                    [--load chunk-file] [--save chunk-file]
+    velk-host editor <plugin.vst3> [--save chunk-file] [--seconds N] [--no-editor]
 
     Output goes to stdout, one record per line, fields separated by a tab; the first field names the record.
     Tabs and line breaks inside a field are replaced by spaces. Errors go to stderr only.
@@ -21,6 +22,11 @@
     render:
         set       <id> <name> <normalised> <text>      one per --set / --set-normalised, after applying it
         render    <frames> <channels> <sample rate> <block size>
+    editor:
+        editor    <x> <y> <width> <height>   the plug-in editor's place on the screen, again whenever it changes
+        edit      <id> <name> <normalised> <text>      each parameter change the host sees, as it happens
+        audio     <blocks> <sample rate> <block size>  on close: how much audio ran
+        saved     <bytes>                              on close, with --save
     state:
         set       (as for render, on the saved instance)
         bytes     <size of the saved state>
@@ -36,6 +42,13 @@
     state --load gives the first instance that plug-in chunk (the component state a VST3 host stores, before
     any --set); --save writes the chunk the restored instance saves in turn, so a test can read everything
     the plug-in keeps, not only its parameters.
+
+    editor opens the plug-in's editor in a window titled "velk-host: <plug-in name>" and feeds the prepared
+    plug-in a stereo programme-like test signal in real time on an audio thread (so its meters move). Closing
+    the window (its close button, or the window manager's close) or the end of --seconds stops the audio,
+    closes the editor and, with --save, writes the plug-in's chunk as `state --save` does. --no-editor runs the
+    same session without a window (for CPU comparisons) and then needs --seconds. Records are flushed as they
+    are written, so a script can follow them live.
 
     render prepares the plug-in with the file's channel count on its main input and output, at --rate
     (default: the file's rate) and --block (default 512) samples, processes the whole file (the last block
@@ -86,7 +99,9 @@ Arguments parseArguments (const juce::StringArray& argv)
     const auto isRender = args.command == "render";
     const auto positionalCount = isRender ? 3 : 1;
 
-    if (args.command != "info" && ! isRender && args.command != "state")
+    const auto isEditor = args.command == "editor";
+
+    if (args.command != "info" && ! isRender && args.command != "state" && ! isEditor)
         usageError ("unknown command \"" + args.command + "\"");
 
     int i = 1;
@@ -123,9 +138,21 @@ Arguments parseArguments (const juce::StringArray& argv)
 
             args.sampleRate = text.getDoubleValue();
         }
-        else if ((option == "--load" || option == "--save") && args.command == "state")
+        else if ((option == "--load" && args.command == "state") || (option == "--save" && (args.command == "state" || isEditor)))
         {
             (option == "--load" ? args.loadStateFrom : args.saveStateTo) = optionValue();
+        }
+        else if (option == "--seconds" && isEditor)
+        {
+            const auto text = optionValue();
+            if (! isPositiveNumber (text))
+                usageError ("--seconds needs a positive number");
+
+            args.seconds = text.getDoubleValue();
+        }
+        else if (option == "--no-editor" && isEditor)
+        {
+            args.openEditor = false;
         }
         else if ((option == "--set" || option == "--set-normalised") && args.command != "info")
         {
@@ -142,48 +169,86 @@ Arguments parseArguments (const juce::StringArray& argv)
         }
     }
 
+    if (isEditor && ! args.openEditor && ! args.seconds.has_value())
+        usageError ("--no-editor needs --seconds");
+
     return args;
 }
 
-int run (const juce::StringArray& argv)
+juce::StringArray& commandLine()
 {
-    if (argv.isEmpty())
-        usageError ("usage: velk-host info|render|state <plugin.vst3> ... (see the top of Main.cpp)");
-
-    const auto args = parseArguments (argv);
-
-    if (args.command == "info")
-        return runInfo (args);
-
-    if (args.command == "render")
-        return runRender (args);
-
-    return runState (args);
+    static juce::StringArray arguments;
+    return arguments;
 }
+
+// A JUCE application, so that JUCE installs its X error handlers before the editor command opens a window
+// (a console program dies on the first harmless X error). The other commands run at once inside
+// initialise and need no display.
+class HostApplication final : public juce::JUCEApplicationBase
+{
+public:
+    const juce::String getApplicationName() override { return "velk-host"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+    void suspended() override {}
+    void resumed() override {}
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+
+    void initialise (const juce::String&) override
+    {
+        try
+        {
+            const auto& argv = commandLine();
+            if (argv.isEmpty())
+                usageError ("usage: velk-host info|render|state|editor <plugin.vst3> ... (see the top of Main.cpp)");
+
+            const auto args = parseArguments (argv);
+
+            if (args.command == "editor")
+            {
+                session = startEditorSession (args, [this] (int exitCode) { finish (exitCode); });
+                return;
+            }
+
+            finish (args.command == "info" ? runInfo (args) : args.command == "render" ? runRender (args) : runState (args));
+        }
+        catch (const HostError& error)
+        {
+            std::cerr << "velk-host: " << error.message.toStdString() << std::endl;
+            finish (error.exitCode);
+        }
+    }
+
+    // Ctrl-C ends an editor session the way closing its window does, state and all.
+    void systemRequestedQuit() override
+    {
+        if (session != nullptr)
+            session->close();
+        else
+            quit();
+    }
+
+    void shutdown() override { session.reset(); }
+
+private:
+    void finish (int exitCode)
+    {
+        std::cout.flush();
+        setApplicationReturnValue (exitCode);
+        quit();
+    }
+
+    std::unique_ptr<EditorSession> session;
+};
 } // namespace
 } // namespace velkhost
 
 int main (int argc, char* argv[])
 {
-    // Hosting needs a message thread; this one never opens a window, so it runs without a display.
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.add (juce::CharPointer_UTF8 (argv[i]));
+        velkhost::commandLine().add (juce::CharPointer_UTF8 (argv[i]));
 
-    int exitCode = velkhost::exitOk;
-
-    try
-    {
-        exitCode = velkhost::run (arguments);
-    }
-    catch (const velkhost::HostError& error)
-    {
-        std::cerr << "velk-host: " << error.message.toStdString() << std::endl;
-        exitCode = error.exitCode;
-    }
-
-    std::cout.flush();
-    return exitCode;
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new velkhost::HostApplication(); };
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

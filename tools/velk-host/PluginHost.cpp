@@ -39,6 +39,47 @@ std::unique_ptr<juce::AudioPluginInstance> PluginLoader::createInstance (double 
 }
 
 //==============================================================================
+bool setMainLayout (juce::AudioPluginInstance& plugin, int numChannels)
+{
+    auto layout = plugin.getBusesLayout();
+    const auto set = juce::AudioChannelSet::canonicalChannelSet (numChannels);
+
+    if (layout.inputBuses.isEmpty() || layout.outputBuses.isEmpty())
+        return false;
+
+    layout.inputBuses.getReference (0) = set;
+    layout.outputBuses.getReference (0) = set;
+    return plugin.setBusesLayout (layout);
+}
+
+juce::MemoryBlock wrapComponentState (const juce::MemoryBlock& chunk)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+    return wrapped;
+}
+
+juce::MemoryBlock unwrapComponentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock chunk;
+    if (auto state = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = state->getChildByName ("IComponent"))
+            chunk.fromBase64Encoding (component->getAllSubText().trim());
+    return chunk;
+}
+
+void saveChunk (juce::AudioPluginInstance& plugin, const juce::File& file)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    const auto chunk = unwrapComponentState (hostState);
+    if (chunk.isEmpty() || ! file.replaceWithData (chunk.getData(), chunk.getSize()))
+        fail ("cannot write the state file " + file.getFullPathName());
+}
+
+//==============================================================================
 namespace
 {
 // JUCE plug-ins export each parameter under a hash of its string ID (top bit cleared, as JUCE

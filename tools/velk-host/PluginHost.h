@@ -2,7 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -40,11 +42,24 @@ struct Arguments
     std::optional<double> sampleRate;
     std::vector<ParameterSetting> settings;
     juce::String loadStateFrom, saveStateTo; // state: a chunk to start from, where to write the restored one
+    std::optional<double> seconds;           // editor: close by itself after this long
+    bool openEditor = true;                  // editor: false runs the audio session without a window
 };
 
 int runInfo (const Arguments&);
 int runRender (const Arguments&);
 int runState (const Arguments&);
+
+// The editor command lives in the application's message loop: it reports its exit code through onFinished
+// once its window is closed (or --seconds ran out); close() ends it as the close button would.
+class EditorSession
+{
+public:
+    virtual ~EditorSession() = default;
+    virtual void close() = 0;
+};
+
+std::unique_ptr<EditorSession> startEditorSession (const Arguments&, std::function<void (int exitCode)> onFinished);
 
 //==============================================================================
 // Loads one .vst3 bundle the way a DAW's scanner does, then hands out fresh instances of it.
@@ -60,6 +75,17 @@ private:
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription description;
 };
+
+// Sets the main input and output bus to the same channel count; false if the plug-in refuses it.
+bool setMainLayout (juce::AudioPluginInstance&, int numChannels);
+
+// A VST3 host keeps a plug-in's own chunk as the "IComponent" part of its state; these move a bare chunk
+// in and out of that wrapping, so tests can hand the plug-in exactly the bytes a session would.
+juce::MemoryBlock wrapComponentState (const juce::MemoryBlock& chunk);
+juce::MemoryBlock unwrapComponentState (const juce::MemoryBlock& hostState);
+
+// Writes the plug-in's chunk, as a session would store it, to a file; fails the command if it cannot.
+void saveChunk (juce::AudioPluginInstance&, const juce::File&);
 
 juce::HostedAudioProcessorParameter& findParameter (juce::AudioPluginInstance&, const juce::String& id);
 

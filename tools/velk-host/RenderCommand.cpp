@@ -67,19 +67,6 @@ void writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audi
         fail ("cannot replace " + file.getFullPathName());
 }
 
-bool setMainLayout (juce::AudioPluginInstance& plugin, int numChannels)
-{
-    auto layout = plugin.getBusesLayout();
-    const auto set = juce::AudioChannelSet::canonicalChannelSet (numChannels);
-
-    if (layout.inputBuses.isEmpty() || layout.outputBuses.isEmpty())
-        return false;
-
-    layout.inputBuses.getReference (0) = set;
-    layout.outputBuses.getReference (0) = set;
-    return plugin.setBusesLayout (layout);
-}
-
 void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blockSize)
 {
     const auto fileChannels = audio.getNumChannels();

@@ -2,29 +2,6 @@
 
 namespace velkhost
 {
-namespace
-{
-// A VST3 host keeps a plug-in's own chunk as the "IComponent" part of its state; these move a bare chunk
-// in and out of that wrapping, so tests can hand the plug-in exactly the bytes a session would.
-juce::MemoryBlock wrapComponentState (const juce::MemoryBlock& chunk)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-    juce::MemoryBlock wrapped;
-    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
-    return wrapped;
-}
-
-juce::MemoryBlock unwrapComponentState (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock chunk;
-    if (auto state = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* component = state->getChildByName ("IComponent"))
-            chunk.fromBase64Encoding (component->getAllSubText().trim());
-    return chunk;
-}
-} // namespace
-
 // Saves one instance and loads the blob into a fresh one, as a DAW does when it reopens a session.
 int runState (const Arguments& args)
 {
@@ -73,13 +50,7 @@ int runState (const Arguments& args)
     }
 
     if (args.saveStateTo.isNotEmpty())
-    {
-        juce::MemoryBlock hostState;
-        restored->getStateInformation (hostState);
-        const auto chunk = unwrapComponentState (hostState);
-        if (chunk.isEmpty() || ! juce::File (args.saveStateTo).replaceWithData (chunk.getData(), chunk.getSize()))
-            fail ("cannot write the state file " + args.saveStateTo);
-    }
+        saveChunk (*restored, juce::File::getCurrentWorkingDirectory().getChildFile (args.saveStateTo));
 
     printLine ({ mismatches == 0 ? "state: OK" : "state: MISMATCH " + juce::String (mismatches) });
     return mismatches == 0 ? exitOk : exitFailed;

@@ -1,0 +1,503 @@
+#!/usr/bin/env python3
+"""Opens the real editor in the standalone app and, through velk-host, as a hosted VST3, at every interface
+size, and drives it with real X pointer and key events (xdotool): drags a knob, presses the foot switch,
+A and B, opens and closes both panels, Alt-clicks a knob back to its default. Then it closes the window as a
+user would and checks the state the app saved with `velk-host state --load`.
+
+    editor_e2e.py --host velk-host --vst3 VELK.vst3 --standalone VELK --screenshots DIR [--only vst3|standalone]
+                  [--sizes 75,100,...]
+
+Needs X (it starts its own Xvfb when there is no display or the display is too small for 200 %), xdotool,
+xwd and ImageMagick's convert. Screenshots of each run go to DIR: <app>-<percent>.png as it opened and
+<app>-<percent>-driven.png before it was closed.
+"""
+
+import argparse
+import os
+import queue
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+EDITOR_SIZE = (512, 528)
+PERCENTS = (75, 100, 150, 200)
+TITLE_BAR = 26          # JUCE's own title bar (no native one, so no window manager is needed)
+BORDER = 1
+# 200 % plus the title bar, the standalone's notification bar and the room the size wrapper keeps free.
+NEEDED_SCREEN = (1200, 1056 + TITLE_BAR + 30 + 2 + 72 + 40)
+OWN_SCREEN = "1920x1400x24"
+CONVERT = "/usr/bin/convert"   # ImageMagick itself, whatever else is on PATH
+
+# In the editor's own 512 x 528 space.
+COMPRESSION_KNOB = (168, 152, 80, 80)
+OUTPUT_KNOB = (264, 152, 80, 80)
+FOOT_SWITCH = (232, 264, 48, 48)
+SLOT_A = (386, 15, 34, 34)
+SLOT_B = (420, 15, 34, 34)
+SETTINGS_BUTTON = (462, 15, 34, 34)
+LOGO = (16, 0, 128, 64)
+LED = (176, 423, 56, 64)                 # lit while not bypassed
+BACKGROUND_SPOT = (360, 500)             # plain background, below the output fader
+INFO_PANEL_PATCH = (120, 84, 120, 56)    # inside the info panel, clear of the meters
+SETTINGS_PANEL_PATCH = (272, 80, 200, 56)  # inside the settings panel, above the knobs
+
+
+class Failure(Exception):
+    pass
+
+
+def centre(box):
+    x, y, w, h = box
+    return (x + w / 2, y + h / 2)
+
+
+def vst3_id(juce_id):
+    """The number JUCE publishes a parameter under: its String::hashCode with the top bit cleared."""
+    value = 0
+    for ch in juce_id:
+        value = (value * 31 + ord(ch)) & 0xFFFFFFFF
+    return str(value & 0x7FFFFFFF)
+
+
+def juce_base64(text):
+    """MemoryBlock::fromBase64Encoding: "<size>.<chars>", six bits per character, least significant first."""
+    table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+    size, _, chars = text.strip().partition(".")
+    size = int(size)
+    bits = 0
+    for i, ch in enumerate(chars):
+        bits |= table.index(ch) << (6 * i)
+    return (bits & ((1 << (8 * size)) - 1)).to_bytes(size, "little")
+
+
+def crop_xwd(data, left, top, width, height):
+    """RGB bytes of a rectangle of an xwd dump of a TrueColor window at 24 or 32 bits per pixel."""
+    header = struct.unpack(">25I", data[:100])
+    header_size, pixmap_format, image_w, image_h = header[0], header[2], header[4], header[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
+    if pixmap_format != 2 or bits_per_pixel not in (24, 32) or left + width > image_w or top + height > image_h:
+        raise Failure(f"unexpected xwd image: format {pixmap_format}, {bits_per_pixel} bits per pixel, "
+                      f"{image_w}x{image_h} for a crop at {left},{top} of {width}x{height}")
+    size = bits_per_pixel // 8
+    start = header_size + 12 * ncolors
+    pixels = bytearray()
+    for row in range(top, top + height):
+        offset = start + row * bytes_per_line + size * left
+        pixels += data[offset:offset + size * width]
+    if size == 4:
+        # The unused fourth byte of each pixel: last in memory for LSBFirst (0), first for MSBFirst.
+        del pixels[3 if byte_order == 0 else 0::4]
+    return bytes(pixels)
+
+
+def run(cmd, timeout=20, env=None):
+    result = subprocess.run(cmd, capture_output=True, timeout=timeout, env=env)
+    if result.returncode != 0:
+        raise Failure(f"{' '.join(map(str, cmd))} failed ({result.returncode}): {result.stderr.decode(errors='replace')}")
+    return result.stdout
+
+
+def xdotool(*args, timeout=20):
+    return run(["xdotool", *map(str, args)], timeout=timeout).decode()
+
+
+def screen_size():
+    try:
+        w, h = xdotool("getdisplaygeometry", timeout=5).split()
+        return int(w), int(h)
+    except (Failure, subprocess.TimeoutExpired, ValueError):
+        return None
+
+
+def wait_until(condition, timeout, what):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(0.05)
+
+
+# ----------------------------------------------------------------------------------------------------------
+class HostedParameters:
+    """The plug-in's parameters as `velk-host state` prints them: id -> saved normalised value."""
+
+    def __init__(self, host, vst3):
+        self.host, self.vst3 = host, vst3
+        self.defaults = self.read()
+
+    def read(self, chunk=None):
+        cmd = [self.host, "state", self.vst3] + (["--load", chunk] if chunk else [])
+        values = {}
+        for line in run(cmd, timeout=60).decode().splitlines():
+            fields = line.split("\t")
+            if fields[0] == "param":
+                values[fields[2]] = float(fields[4])
+        if not values:
+            raise Failure("velk-host state printed no parameters")
+        return values
+
+
+class AppRun:
+    """One app at one size: started with a fresh home folder, found on screen, driven, closed."""
+
+    def __init__(self, kind, percent, opts, parameters):
+        self.kind, self.percent, self.opts, self.parameters = kind, percent, opts, parameters
+        self.scale = percent / 100.0
+        self.size = (EDITOR_SIZE[0] * percent // 100, EDITOR_SIZE[1] * percent // 100)
+        self.home = tempfile.mkdtemp(prefix=f"velk-e2e-{kind}-{percent}-")
+        self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+        self.lines = queue.Queue()
+        self.log = []
+        self.values = {}            # velk-host's edit records: parameter id -> latest normalised value
+        self.last_edit = 0.0
+        self.process = None
+        self.window = None
+        self.origin = None
+
+    # -- process ------------------------------------------------------------------------------------------
+    def start(self):
+        settings = os.path.join(self.home, ".config", "zarnok", "Rescale-VELK.settings")
+        os.makedirs(os.path.dirname(settings))
+        with open(settings, "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n\n'
+                    f'<PROPERTIES>\n  <VALUE name="percent" val="{self.percent}"/>\n</PROPERTIES>\n')
+
+        if self.kind == "standalone":
+            cmd, self.title = [self.opts.standalone], "^VELK$"
+        else:
+            self.chunk = os.path.join(self.home, "editor-chunk.bin")
+            cmd, self.title = [self.opts.host, "editor", self.opts.vst3, "--save", self.chunk], "^velk-host: VELK$"
+
+        self.process = subprocess.Popen(cmd, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        cwd=self.home)
+        threading.Thread(target=self._read_output, daemon=True).start()
+
+    def _read_output(self):
+        for raw in self.process.stdout:
+            line = raw.decode(errors="replace").rstrip("\n")
+            # A debug build's X error handler reports each harmless X error; they only bury the records.
+            if not line.startswith("ERROR: X returned"):
+                self.log.append(line)
+            fields = line.split("\t")
+            if fields[0] == "edit" and len(fields) >= 4:
+                self.values[fields[1]] = float(fields[3])
+                self.last_edit = time.monotonic()
+            self.lines.put(fields)
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(10)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def records(self, key, timeout, condition=lambda fields: True, what=None):
+        """Waits for a record from velk-host that meets the condition."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                fields = self.lines.get(timeout=max(0.01, deadline - time.monotonic()))
+            except queue.Empty:
+                raise Failure(f"velk-host never reported {what or key}; output:\n" + "\n".join(self.log[-40:]))
+            if fields[0] == key and condition(fields[1:]):
+                return fields[1:]
+
+    def wait_for_value(self, juce_id, condition, what):
+        """Waits until velk-host has seen the parameter meet the condition and settle there."""
+        pid = vst3_id(juce_id)
+
+        def settled():
+            value = self.values.get(pid)
+            if value is not None and condition(value) and time.monotonic() - self.last_edit > 0.25:
+                return (value,)
+            return None
+
+        try:
+            return wait_until(settled, 10, what)[0]
+        except Failure as failure:
+            raise Failure(f"{failure}; output:\n" + "\n".join(self.log[-40:]))
+
+    # -- window -------------------------------------------------------------------------------------------
+    def find_window(self):
+        def search():
+            if self.process.poll() is not None:
+                raise Failure(f"{self.kind} exited early ({self.process.returncode}):\n" + "\n".join(self.log[-40:]))
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", self.title],
+                                   capture_output=True, timeout=10)
+            return found.stdout.split()[0].decode() if found.returncode == 0 and found.stdout.split() else None
+
+        self.window = wait_until(search, 30, f"the {self.kind} window")
+
+        # The size wrapper asks for the stored size as the editor opens; wait for the window to have it.
+        def geometry():
+            values = dict(re.findall(r"(\w+)=(\d+)", xdotool("getwindowgeometry", "--shell", self.window)))
+            x, y, w, h = (int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+            return (x, y, w, h) if w == self.size[0] + 2 * BORDER else None
+
+        x, y, w, h = wait_until(geometry, 15, f"the window to be {self.size[0] + 2 * BORDER} wide")
+        self.window_geometry = (x, y, w, h)
+        # The editor fills the bottom of the window inside its border; the standalone keeps a notification
+        # bar between it and the title bar.
+        self.origin = (x + BORDER, y + h - BORDER - self.size[1])
+
+        if self.kind == "vst3":
+            reported = self.records("editor", 10, lambda f: (int(f[2]), int(f[3])) == self.size)
+            if (int(reported[0]), int(reported[1])) != self.origin:
+                raise Failure(f"editor reported at {reported[:2]}, the window puts it at {self.origin}")
+
+    def to_screen(self, point):
+        return (round(self.origin[0] + point[0] * self.scale), round(self.origin[1] + point[1] * self.scale))
+
+    # -- pixels -------------------------------------------------------------------------------------------
+    def grab(self, box=None, png=None):
+        """The editor's pixels (or a part of it, in editor coordinates) as raw RGB bytes, or a PNG file."""
+        wx, wy, ww, wh = self.window_geometry
+        if box is None:
+            x, y, w, h = 0, 0, self.size[0], self.size[1]
+        else:
+            x, y, w, h = (round(v * self.scale) for v in box)
+        left, top = self.origin[0] - wx + x, self.origin[1] - wy + y
+        xwd = run(["xwd", "-silent", "-id", self.window])
+
+        if png:
+            out = subprocess.run([CONVERT, "xwd:-", "-crop", f"{w}x{h}+{left}+{top}", "+repage", png],
+                                 input=xwd, capture_output=True, timeout=30)
+            if out.returncode != 0:
+                raise Failure("convert failed: " + out.stderr.decode(errors="replace"))
+            return None
+
+        return crop_xwd(xwd, left, top, w, h)
+
+    @staticmethod
+    def difference(a, b):
+        if len(a) != len(b) or not a:
+            return 255.0
+        return sum(abs(p - q) for p, q in zip(a, b)) / len(a)
+
+    def wait_until_drawn(self):
+        def drawn():
+            pixels = self.grab((0, 0, 512, 64))
+            return len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3))) > 50
+        wait_until(drawn, 15, "the editor to be drawn")
+
+    def screenshot(self, suffix=""):
+        os.makedirs(self.opts.screenshots, exist_ok=True)
+        path = os.path.join(self.opts.screenshots, f"{self.kind}-{self.percent}{suffix}.png")
+        self.grab(png=path)
+        size = run([CONVERT, path, "-format", "%w %h", "info:"]).decode().split()
+        if tuple(map(int, size)) != self.size:
+            raise Failure(f"{path} is {size}, expected {self.size}")
+
+    # -- input --------------------------------------------------------------------------------------------
+    def click(self, point, *, modifier=None):
+        x, y = self.to_screen(point)
+        keys_down = ["keydown", modifier] if modifier else []
+        keys_up = ["keyup", modifier] if modifier else []
+        xdotool("mousemove", x, y, *keys_down, "sleep", "0.05", "click", "1", "sleep", "0.05", *keys_up)
+
+    def drag(self, start, dy, steps=10):
+        x, y = self.to_screen(start)
+        args = ["mousemove", x, y, "sleep", "0.05", "mousedown", "1"]
+        for i in range(1, steps + 1):
+            args += ["sleep", "0.02", "mousemove", x, round(y + dy * self.scale * i / steps)]
+        args += ["sleep", "0.05", "mouseup", "1"]
+        xdotool(*args)
+
+    def move_away(self):
+        """Parks the pointer on the plain background."""
+        xdotool("mousemove", *self.to_screen(BACKGROUND_SPOT))
+
+    @staticmethod
+    def outwait_double_click():
+        """Two clicks on one spot within JUCE's 400 ms would make a double click."""
+        time.sleep(0.45)
+
+    def settled_grab(self, patch):
+        """The patch once it has stopped changing (the bypass dimmer, for one, fades in over 250 ms)."""
+        previous = [self.grab(patch)]
+
+        def still():
+            current = self.grab(patch)
+            same = self.difference(current, previous[0]) < 1
+            previous[0] = current
+            return current if same else None
+
+        return wait_until(still, 5, "the editor to come to rest")
+
+    def toggle_panel_and_check(self, patch, opener, closer, name):
+        before = self.settled_grab(patch)
+        opener()
+        wait_until(lambda: self.difference(self.grab(patch), before) > 12, 5, f"the {name} panel to open")
+        closer()
+        wait_until(lambda: self.difference(self.grab(patch), before) < 4, 5, f"the {name} panel to close")
+
+    def close_window(self):
+        wx, wy, ww, wh = self.window_geometry
+        # JUCE's close button: the right end of its title bar, 1.2 title-bar heights wide.
+        xdotool("mousemove", wx + ww - BORDER - int(TITLE_BAR * 0.6), wy + BORDER + TITLE_BAR // 2,
+                "sleep", "0.05", "click", "1")
+        try:
+            code = self.process.wait(30)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the {self.kind} did not exit after its close button was clicked")
+        if code != 0:
+            raise Failure(f"the {self.kind} exited with {code}:\n" + "\n".join(self.log[-40:]))
+
+    # -- the script ---------------------------------------------------------------------------------------
+    def drive(self):
+        live = self.kind == "vst3"   # velk-host reports each parameter change as it happens
+        defaults = self.parameters.defaults
+        compression, output = vst3_id("velkCompression"), vst3_id("velkOutput")
+
+        self.drag(centre(COMPRESSION_KNOB), -100)
+        if live:
+            moved = self.wait_for_value("velkCompression", lambda v: abs(v - defaults[compression]) > 0.1,
+                                       "the Compression knob moving")
+
+        # Slot B starts as the state the plug-in was prepared with, slot A keeps the moved knob. (The
+        # standalone has no audio device here, so it is never prepared and keeps to slot A.)
+        self.click(centre(SLOT_B))
+        if live:
+            self.wait_for_value("velkCompression", lambda v: abs(v - defaults[compression]) < 1e-6,
+                               "slot B bringing back the default Compression")
+        self.click(centre(SLOT_A))
+        if live:
+            self.wait_for_value("velkCompression", lambda v: abs(v - moved) < 1e-6, "slot A bringing back its Compression")
+
+        led = self.grab(LED)
+        self.click(centre(FOOT_SWITCH))
+        if live:
+            self.wait_for_value("bypassOn", lambda v: v > 0.5, "the foot switch turning bypass on")
+        wait_until(lambda: self.difference(self.grab(LED), led) > 10, 5, "the LED to go out with the bypass")
+        self.move_away()
+
+        # The info panel closes on a click outside it, and on a second click on the logo; "+" toggles the
+        # settings panel.
+        logo, settings = centre(LOGO), centre(SETTINGS_BUTTON)
+        self.toggle_panel_and_check(INFO_PANEL_PATCH, lambda: self.click(logo),
+                                    lambda: self.click(BACKGROUND_SPOT), "info")
+        self.outwait_double_click()
+        self.toggle_panel_and_check(INFO_PANEL_PATCH, lambda: self.click(logo),
+                                    lambda: (self.outwait_double_click(), self.click(logo)), "info")
+        self.toggle_panel_and_check(SETTINGS_PANEL_PATCH, lambda: self.click(settings),
+                                    lambda: (self.outwait_double_click(), self.click(settings)), "settings")
+
+        # Alt-click resets a knob. A single click with Alt held, well apart from the drag before it, so
+        # that a double click cannot be what resets it.
+        self.drag(centre(OUTPUT_KNOB), -80)
+        if live:
+            self.wait_for_value("velkOutput", lambda v: abs(v - defaults[output]) > 0.1, "the Output knob moving")
+        self.outwait_double_click()
+        self.click(centre(OUTPUT_KNOB), modifier="alt")
+        if live:
+            self.wait_for_value("velkOutput", lambda v: abs(v - defaults[output]) < 1e-6,
+                               "Alt-click resetting the Output knob")
+        self.move_away()
+
+    def saved_chunk(self):
+        if self.kind == "vst3":
+            self.records("saved", 5)
+            return self.chunk
+
+        # The standalone keeps its plug-in's chunk in its settings file, in JUCE's base64.
+        for folder, _, files in os.walk(self.home):
+            if "VELK.settings" in files:
+                with open(os.path.join(folder, "VELK.settings")) as f:
+                    found = re.search(r'name="filterState" val="([^"]+)"', f.read())
+                if found:
+                    chunk = os.path.join(self.home, "standalone-chunk.bin")
+                    with open(chunk, "wb") as out:
+                        out.write(juce_base64(found.group(1)))
+                    return chunk
+        raise Failure("the standalone saved no filterState")
+
+    def check_saved_state(self):
+        saved = self.parameters.read(self.saved_chunk())
+        defaults = self.parameters.defaults
+        compression, output, bypass = (vst3_id(i) for i in ("velkCompression", "velkOutput", "bypassOn"))
+        problems = []
+        if abs(saved[compression] - defaults[compression]) < 0.1:
+            problems.append(f"Compression {saved[compression]} did not move from {defaults[compression]}")
+        if saved[bypass] < 0.5:
+            problems.append(f"bypass is {saved[bypass]}, the foot switch should have turned it on")
+        if abs(saved[output] - defaults[output]) > 1e-6:
+            problems.append(f"Output {saved[output]} is not back at its default {defaults[output]} after Alt-click")
+        if problems:
+            raise Failure("; ".join(problems))
+
+    def run(self):
+        started = time.monotonic()
+        try:
+            self.start()
+            self.find_window()
+            self.wait_until_drawn()
+            self.screenshot()
+            self.drive()
+            self.screenshot("-driven")
+            self.close_window()
+            self.check_saved_state()
+        except Failure:
+            # What the window looked like when it went wrong, for the person reading the failure.
+            if self.origin is not None and self.process.poll() is None:
+                try:
+                    self.screenshot("-failed")
+                except (Failure, subprocess.TimeoutExpired):
+                    pass
+            raise
+        finally:
+            self.stop()
+        return time.monotonic() - started
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--vst3", required=True)
+    parser.add_argument("--standalone", required=True)
+    parser.add_argument("--screenshots", required=True)
+    parser.add_argument("--only", choices=("standalone", "vst3"))
+    parser.add_argument("--sizes", default=",".join(map(str, PERCENTS)))
+    opts = parser.parse_args()
+    for name in ("host", "vst3", "standalone", "screenshots"):
+        setattr(opts, name, os.path.abspath(getattr(opts, name)))
+
+    for tool in ("xdotool", "xwd", CONVERT):
+        if shutil.which(tool) is None:
+            print(f"missing {tool}: run scripts/setup.sh", file=sys.stderr)
+            return 1
+
+    # 200 % only fits a large screen: run on a private one when this display is missing or too small.
+    size = screen_size() if os.environ.get("DISPLAY") else None
+    if (size is None or size[0] < NEEDED_SCREEN[0] or size[1] < NEEDED_SCREEN[1]) and not os.environ.get("VELK_E2E_OWN_X"):
+        print(f"display {os.environ.get('DISPLAY')} is {size}; starting a private {OWN_SCREEN} Xvfb", flush=True)
+        env = dict(os.environ, VELK_E2E_OWN_X="1")
+        return subprocess.call(["xvfb-run", "-a", "-s", f"-screen 0 {OWN_SCREEN}", sys.executable, *sys.argv], env=env)
+
+    parameters = HostedParameters(opts.host, opts.vst3)
+    kinds = (opts.only,) if opts.only else ("standalone", "vst3")
+    percents = [int(p) for p in opts.sizes.split(",")]
+    failures = 0
+    started = time.monotonic()
+
+    for kind in kinds:
+        for percent in percents:
+            try:
+                seconds = AppRun(kind, percent, opts, parameters).run()
+                print(f"ok    {kind:10} {percent:3d} %  {seconds:5.1f} s", flush=True)
+            except (Failure, subprocess.TimeoutExpired) as error:
+                failures += 1
+                print(f"FAIL  {kind:10} {percent:3d} %  {error}", flush=True)
+
+    print(f"{failures} failed, {time.monotonic() - started:.1f} s; screenshots in {opts.screenshots}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
