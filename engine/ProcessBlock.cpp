@@ -428,8 +428,9 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
             auto gain = compressorGain[0];
             for (int i = 0; i < n; ++i)
             {
-                auto& x = s.wet[(size_t) i][0];
-                x = dynamics::compressMono (x, s.targets[(size_t) (2 * i)], gain, compressorSettings (values (i)));
+                // A vector element binds to no reference in clang: read it and write it back.
+                auto& frame = s.wet[(size_t) i];
+                frame[0] = dynamics::compressMono (frame[0], s.targets[(size_t) (2 * i)], gain, compressorSettings (values (i)));
             }
             compressorGain[0] = gain;
         }
