@@ -233,7 +233,15 @@ public:
     juce::AudioParameterChoice* limiterChoice = nullptr;
     bool shownBypass = false, shownFiltersPost = false, shownPolarityFlip = false, shownDualMono = false;
     int shownLimiterIndex = -1;
+    // The same processor as the base's `processor`, with its own type.
+#if defined(__clang__)
+ #pragma clang diagnostic push
+ #pragma clang diagnostic ignored "-Wshadow-field"
+#endif
     VelkAudioProcessor& processor;
+#if defined(__clang__)
+ #pragma clang diagnostic pop
+#endif
     // Every label and text field of the window gets the embedded typefaces while an editor is open.
     zarnok::ui::ScopedGlobalLookAndFeel globalLookAndFeel;
     DromLookAndFeel dromLookAndFeel;

@@ -87,7 +87,7 @@ public:
     class Row final : public juce::Button, private juce::Timer
     {
     public:
-        Row (int percentToOffer, bool current, bool first, bool last, juce::Font rowFont);
+        Row (int percentToOffer, bool current, bool first, bool last, juce::Font fontToUse);
 
         int getPercent() const noexcept { return percent; }
         bool isCurrentSize() const noexcept { return isCurrent; }

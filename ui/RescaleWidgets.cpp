@@ -128,13 +128,13 @@ void Surface::ResizeButton::mouseUp (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-Surface::Row::Row (int percentToOffer, bool current, bool first, bool last, juce::Font rowFont)
+Surface::Row::Row (int percentToOffer, bool current, bool first, bool last, juce::Font fontToUse)
     : juce::Button (juce::String (percentToOffer) + "%"),
       percent (percentToOffer),
       isCurrent (current),
       isFirst (first),
       isLast (last),
-      font (std::move (rowFont))
+      font (std::move (fontToUse))
 {
     setWantsKeyboardFocus (false);
 }

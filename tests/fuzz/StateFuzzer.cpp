@@ -187,6 +187,10 @@ void writeSeeds (const juce::File& folder)
 }
 } // namespace
 
+// libFuzzer's entry points, declared as its header would.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
     useTemporaryHome();
