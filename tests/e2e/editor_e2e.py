@@ -4,12 +4,17 @@ size, and drives it with real X pointer and key events (xdotool): drags a knob, 
 A and B, opens and closes both panels, Alt-clicks a knob back to its default. Then it closes the window as a
 user would and checks the state the app saved with `velk-host state --load`.
 
-    editor_e2e.py --host velk-host --vst3 VELK.vst3 --standalone VELK --screenshots DIR [--only vst3|standalone]
-                  [--sizes 75,100,...]
+In the hosted editor it also walks the preset flows (open the browser, collapse a folder, load a preset from
+the list, Shift+Right to the next one, save "Test", save over it, delete it) and the slot flows across two
+instances in one velk-host (copy slot A's state in one, paste it into slot B of the other, reset that).
+
+    editor_e2e.py --host velk-host --vst3 VELK.vst3 --standalone VELK --screenshots DIR
+                  [--only vst3|standalone|presets|slots] [--sizes 75,100,...] [--flow-sizes 100,200]
 
 Needs X (it starts its own Xvfb when there is no display or the display is too small for 200 %), xdotool,
 xwd and ImageMagick's convert. Screenshots of each run go to DIR: <app>-<percent>.png as it opened and
-<app>-<percent>-driven.png before it was closed.
+<app>-<percent>-driven.png before it was closed; presets-<percent>-browser/-collapsed/-overwrite/-delete.png
+and slots-<percent>-menu/-menu-paste.png show the browser, the dialogs and the state menu open.
 """
 
 import argparse
@@ -23,9 +28,11 @@ import sys
 import tempfile
 import threading
 import time
+import xml.etree.ElementTree as ET
 
 EDITOR_SIZE = (512, 528)
 PERCENTS = (75, 100, 150, 200)
+FLOW_PERCENTS = (100, 200)      # the preset and slot flows: the smallest and the largest steps of the grid
 TITLE_BAR = 26          # JUCE's own title bar (no native one, so no window manager is needed)
 BORDER = 1
 # 200 % plus the title bar, the standalone's notification bar and the room the size wrapper keeps free.
@@ -131,15 +138,18 @@ class HostedParameters:
 
     def __init__(self, host, vst3):
         self.host, self.vst3 = host, vst3
-        self.defaults = self.read()
+        self.default_texts = {}
+        self.defaults = self.read(texts=self.default_texts)
 
-    def read(self, chunk=None):
+    def read(self, chunk=None, texts=None):
         cmd = [self.host, "state", self.vst3] + (["--load", chunk] if chunk else [])
         values = {}
         for line in run(cmd, timeout=60).decode().splitlines():
             fields = line.split("\t")
             if fields[0] == "param":
                 values[fields[2]] = float(fields[4])
+                if texts is not None:
+                    texts[fields[2]] = fields[6]
         if not values:
             raise Failure("velk-host state printed no parameters")
         return values
@@ -151,12 +161,18 @@ class AppRun:
     def __init__(self, kind, percent, opts, parameters):
         self.kind, self.percent, self.opts, self.parameters = kind, percent, opts, parameters
         self.scale = percent / 100.0
+        self.name = kind
         self.size = (EDITOR_SIZE[0] * percent // 100, EDITOR_SIZE[1] * percent // 100)
         self.home = tempfile.mkdtemp(prefix=f"velk-e2e-{kind}-{percent}-")
         self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
         self.lines = queue.Queue()
         self.log = []
-        self.values = {}            # velk-host's edit records: parameter id -> latest normalised value
+        self.instances = 1
+        self.values_by = {}         # velk-host's edit records: instance tag -> parameter id -> latest normalised value
+        self.texts_by = {}          # ... and the latest text
+        self.values, self.texts = self.values_by.setdefault("", {}), self.texts_by.setdefault("", {})
+        self.views = {}             # instance tag -> (window, geometry, origin)
+        self.pending = []
         self.last_edit = 0.0
         self.process = None
         self.window = None
@@ -175,6 +191,8 @@ class AppRun:
         else:
             self.chunk = os.path.join(self.home, "editor-chunk.bin")
             cmd, self.title = [self.opts.host, "editor", self.opts.vst3, "--save", self.chunk], "^velk-host: VELK$"
+            if self.instances > 1:
+                cmd += ["--instances", str(self.instances)]
 
         self.process = subprocess.Popen(cmd, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                         cwd=self.home)
@@ -187,8 +205,10 @@ class AppRun:
             if not line.startswith("ERROR: X returned"):
                 self.log.append(line)
             fields = line.split("\t")
-            if fields[0] == "edit" and len(fields) >= 4:
-                self.values[fields[1]] = float(fields[3])
+            if fields[0] == "edit" and len(fields) >= 5:
+                tag = fields[5] if len(fields) > 5 else ""
+                self.values_by.setdefault(tag, {})[fields[1]] = float(fields[3])
+                self.texts_by.setdefault(tag, {})[fields[1]] = fields[4]
                 self.last_edit = time.monotonic()
             self.lines.put(fields)
 
@@ -199,15 +219,19 @@ class AppRun:
         shutil.rmtree(self.home, ignore_errors=True)
 
     def records(self, key, timeout, condition=lambda fields: True, what=None):
-        """Waits for a record from velk-host that meets the condition."""
+        """Waits for a record from velk-host that meets the condition; records of other kinds or for another
+        instance stay for a later wait."""
         deadline = time.monotonic() + timeout
         while True:
-            try:
-                fields = self.lines.get(timeout=max(0.01, deadline - time.monotonic()))
-            except queue.Empty:
+            while not self.lines.empty():
+                self.pending.append(self.lines.get())
+            for i, fields in enumerate(self.pending):
+                if fields[0] == key and condition(fields[1:]):
+                    del self.pending[i]
+                    return fields[1:]
+            if time.monotonic() > deadline:
                 raise Failure(f"velk-host never reported {what or key}; output:\n" + "\n".join(self.log[-40:]))
-            if fields[0] == key and condition(fields[1:]):
-                return fields[1:]
+            time.sleep(0.02)
 
     def wait_for_value(self, juce_id, condition, what):
         """Waits until velk-host has seen the parameter meet the condition and settle there."""
@@ -225,11 +249,13 @@ class AppRun:
             raise Failure(f"{failure}; output:\n" + "\n".join(self.log[-40:]))
 
     # -- window -------------------------------------------------------------------------------------------
-    def find_window(self):
+    def find_window(self, tag=""):
+        title = self.title if not tag else f"^velk-host: VELK \\({tag}\\)$"
+
         def search():
             if self.process.poll() is not None:
                 raise Failure(f"{self.kind} exited early ({self.process.returncode}):\n" + "\n".join(self.log[-40:]))
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", self.title],
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
                                    capture_output=True, timeout=10)
             return found.stdout.split()[0].decode() if found.returncode == 0 and found.stdout.split() else None
 
@@ -248,9 +274,18 @@ class AppRun:
         self.origin = (x + BORDER, y + h - BORDER - self.size[1])
 
         if self.kind == "vst3":
-            reported = self.records("editor", 10, lambda f: (int(f[2]), int(f[3])) == self.size)
+            reported = self.records("editor", 10, lambda f: (int(f[2]), int(f[3])) == self.size
+                                    and (not tag or f[4] == tag))
             if (int(reported[0]), int(reported[1])) != self.origin:
                 raise Failure(f"editor reported at {reported[:2]}, the window puts it at {self.origin}")
+        self.views[tag] = (self.window, self.window_geometry, self.origin)
+
+    def use(self, tag):
+        """Drives the window of one instance from now on: raised over the other, with the keyboard focus (a
+        call-out box closes itself while its window has none)."""
+        self.window, self.window_geometry, self.origin = self.views[tag]
+        self.values, self.texts = self.values_by.setdefault(tag, {}), self.texts_by.setdefault(tag, {})
+        xdotool("windowraise", self.window, "windowfocus", self.window)
 
     def to_screen(self, point):
         return (round(self.origin[0] + point[0] * self.scale), round(self.origin[1] + point[1] * self.scale))
@@ -289,18 +324,18 @@ class AppRun:
 
     def screenshot(self, suffix=""):
         os.makedirs(self.opts.screenshots, exist_ok=True)
-        path = os.path.join(self.opts.screenshots, f"{self.kind}-{self.percent}{suffix}.png")
+        path = os.path.join(self.opts.screenshots, f"{self.name}-{self.percent}{suffix}.png")
         self.grab(png=path)
         size = run([CONVERT, path, "-format", "%w %h", "info:"]).decode().split()
         if tuple(map(int, size)) != self.size:
             raise Failure(f"{path} is {size}, expected {self.size}")
 
     # -- input --------------------------------------------------------------------------------------------
-    def click(self, point, *, modifier=None):
+    def click(self, point, *, modifier=None, button=1):
         x, y = self.to_screen(point)
         keys_down = ["keydown", modifier] if modifier else []
         keys_up = ["keyup", modifier] if modifier else []
-        xdotool("mousemove", x, y, *keys_down, "sleep", "0.05", "click", "1", "sleep", "0.05", *keys_up)
+        xdotool("mousemove", x, y, *keys_down, "sleep", "0.05", "click", button, "sleep", "0.05", *keys_up)
 
     def drag(self, start, dy, steps=10):
         x, y = self.to_screen(start)
@@ -456,14 +491,327 @@ class AppRun:
         return time.monotonic() - started
 
 
+# ----------------------------------------------------------------------------------------------------------
+# The preset browser and the slot state menu, in the editor's own space.
+PRESET_DISPLAY = (168, 15, 176, 34)
+BROWSER_ORIGIN = (54, 55)
+BROWSER_WIDTH = 406
+BROWSER_ROW = 28
+BROWSER_INSET = 4
+BROWSER_ROWS_SHOWN = 14
+BROWSER_PATCH = (70, 70, 370, 380)       # inside the open browser
+DIALOG_PATCH = (136, 200, 240, 120)      # the middle of an embedded dialog
+STATE_MENU_ROW = 32
+STATE_MENU_TOP = 15 + 34 - 12            # the box hangs below the button, lifted a little
+STATE_MENU_WIDTH = 160
+STATE_MENU_ROWS = ("copy other", "copy state", "paste state", "reset")
+
+
+def natural_key(text):
+    """JUCE's natural order on lower-cased text: digit runs by value, other characters before letters."""
+    key = []
+    for part in re.split(r"(\d+)", text.lower()):
+        if part.isdigit():
+            key.append((2, int(part), ""))
+        else:
+            key.extend((1 if c.isalnum() else 0, 0, c) for c in part)
+    return key
+
+
+def shown_number(text):
+    found = re.search(r"[-+]?\d+(?:\.\d+)?", text or "")
+    return float(found.group(0)) if found else None
+
+
+class PresetRun(AppRun):
+    """Browses, loads, steps through, saves, overwrites and deletes presets in the hosted editor."""
+
+    def __init__(self, percent, opts, parameters):
+        super().__init__("vst3", percent, opts, parameters)
+        self.name = "presets"
+        self.collapsed = set()
+
+    # -- the library as the browser lists it -------------------------------------------------------------
+    @property
+    def presets_root(self):
+        return os.path.join(self.home, ".config", "zarnok", "VELK", "Presets")
+
+    def preset_names(self):
+        names = []
+        for folder, _, files in os.walk(self.presets_root):
+            for f in files:
+                if f.endswith(".zar"):
+                    rel = os.path.relpath(os.path.join(folder, f), self.presets_root)
+                    names.append(rel[:-len(".zar")].replace(os.sep, "/"))
+        return names
+
+    def flat_list(self):
+        return sorted(self.preset_names(), key=natural_key)
+
+    def browser_rows(self):
+        """The browser's rows as they show: folders (Factory first), their presets unless collapsed, actions."""
+        by_folder = {}
+        for name in self.preset_names():
+            folder, _, leaf = name.partition("/")
+            by_folder.setdefault(folder, []).append((leaf, name))
+        folders = sorted(by_folder, key=natural_key)
+        folders.sort(key=lambda f: f.lower() != "factory")
+        rows = []
+        for folder in folders:
+            rows.append(("folder", folder))
+            if folder not in self.collapsed:
+                entries = sorted(by_folder[folder], key=lambda e: (not (folder.lower() == "factory" and e[0] == "Default"),
+                                                                    natural_key(e[0])))
+                rows += [("preset", name) for _, name in entries]
+        return rows + [("separator", None), ("save", None), ("delete", None)]
+
+    def top_row_for(self, rows, index):
+        return max(0, min(index, len(rows) - BROWSER_ROWS_SHOWN))
+
+    @staticmethod
+    def row_point(shown_row):
+        if not 0 <= shown_row < BROWSER_ROWS_SHOWN:
+            raise Failure(f"row {shown_row} is outside the browser's {BROWSER_ROWS_SHOWN} rows")
+        return (BROWSER_ORIGIN[0] + BROWSER_WIDTH / 2,
+                BROWSER_ORIGIN[1] + BROWSER_INSET + BROWSER_ROW * shown_row + BROWSER_ROW / 2)
+
+    def preset_value(self, name, juce_id):
+        with open(os.path.join(self.presets_root, name + ".zar")) as f:
+            found = re.search(rf'<PARAM id="{juce_id}" value="([^"]+)"', f.read())
+        if not found:
+            raise Failure(f"{name} keeps no {juce_id}")
+        return float(found.group(1))
+
+    def wait_for_shown(self, juce_id, value, what):
+        """Waits until the parameter the host sees shows the value (its text, as the plug-in prints it)."""
+        pid = vst3_id(juce_id)
+
+        def shown():
+            text = self.texts.get(pid, self.parameters.default_texts[pid])
+            number = shown_number(text)
+            return number is not None and abs(number - value) < 0.06 and time.monotonic() - self.last_edit > 0.25
+
+        try:
+            wait_until(shown, 10, what)
+        except Failure as failure:
+            raise Failure(f"{failure}; output:\n" + "\n".join(self.log[-20:]))
+
+    # -- the browser and dialogs on screen ----------------------------------------------------------------
+    def changed_and_settled(self, patch, before, what):
+        wait_until(lambda: self.difference(self.grab(patch), before) > 12, 5, what)
+        return self.settled_grab(patch)
+
+    def open_browser(self):
+        before = self.settled_grab(BROWSER_PATCH)
+        self.outwait_double_click()
+        self.click(centre(PRESET_DISPLAY))
+        self.changed_and_settled(BROWSER_PATCH, before, "the preset browser to open")
+        rows = self.browser_rows()
+        current = self.current_preset
+        index = rows.index(("preset", current))
+        top = self.top_row_for(rows, index - 1)
+        return rows, top
+
+    def to_bottom(self, rows, top):
+        """Scrolls the list to its end with the wheel, so the action rows are in sight."""
+        x, y = self.to_screen(self.row_point(6))
+        before = self.grab(BROWSER_PATCH)
+        bottom = self.top_row_for(rows, len(rows))
+        xdotool("mousemove", x, y, "click", "--repeat", 12, "--delay", 20, 5)
+        if bottom != top:
+            self.changed_and_settled(BROWSER_PATCH, before, "the browser to scroll")
+        return bottom
+
+    def click_row(self, rows, top, row):
+        self.click(self.row_point(rows.index(row) - top))
+
+    def answer_dialog(self, before, what, screenshot=None):
+        """Waits for an embedded dialog to open over the editor, then confirms it with Return."""
+        dialog = self.changed_and_settled(DIALOG_PATCH, before, f"the {what} dialog")
+        if screenshot:
+            self.screenshot(screenshot)
+        xdotool("key", "Return")
+        return dialog
+
+    def save_as(self, name, expect_overwrite):
+        rows, top = self.open_browser()
+        top = self.to_bottom(rows, top)
+        dialog_before = self.grab(DIALOG_PATCH)
+        self.click_row(rows, top, ("save", None))
+        self.changed_and_settled(DIALOG_PATCH, dialog_before, "the Save Preset dialog")
+        # The proposed name is selected: typing replaces it.
+        xdotool("type", "--delay", 30, name)
+        name_dialog = self.settled_grab(DIALOG_PATCH)
+        xdotool("key", "Return")
+        if expect_overwrite:
+            self.answer_dialog(name_dialog, "Overwrite Preset", screenshot="-overwrite")
+        self.wait_for_dialogs_to_go(name_dialog)
+
+    def wait_for_dialogs_to_go(self, dialog):
+        """A closing dialog fades out and takes the clicks until it has gone."""
+        self.changed_and_settled(DIALOG_PATCH, dialog, "the dialog to close")
+
+    # -- the script ---------------------------------------------------------------------------------------
+    def drive(self):
+        xdotool("windowfocus", self.window)
+        self.current_preset = "Factory/Default"
+        flat = self.flat_list()
+
+        rows, top = self.open_browser()
+        if top != 0:
+            raise Failure(f"the model puts Factory/Default at row {rows.index(('preset', 'Factory/Default'))}")
+        self.screenshot("-browser")
+
+        # Collapsing the first folder after Factory makes its header the top row; the rows below move up.
+        folder = next(r for r in rows if r[0] == "folder" and r[1] != "Factory")
+        before = self.grab(BROWSER_PATCH)
+        self.click_row(rows, top, folder)
+        self.collapsed.add(folder[1])
+        top_index = rows.index(folder)
+        rows = self.browser_rows()
+        top = self.top_row_for(rows, top_index)
+        self.changed_and_settled(BROWSER_PATCH, before, f"the {folder[1]} folder to collapse")
+        self.screenshot("-collapsed")
+
+        target = next(name for kind, name in rows if kind == "preset" and name.endswith("/Amp Booster"))
+        self.click_row(rows, top, ("preset", target))
+        self.current_preset = target
+        self.wait_for_shown("velkOutput", self.preset_value(target, "velkOutput"), f"{target} to load")
+
+        # Shift+Right: the next preset of the flat list, sorted by full name.
+        following = flat[flat.index(target) + 1]
+        if self.preset_value(following, "velkOutput") == self.preset_value(target, "velkOutput"):
+            raise Failure(f"{target} and {following} have the same Output: the step would go unseen")
+        self.move_away()
+        xdotool("key", "shift+Right")
+        self.current_preset = following
+        self.wait_for_shown("velkOutput", self.preset_value(following, "velkOutput"), f"Shift+Right to load {following}")
+
+        # Save "Test", change the Output, save over it: the file keeps the new Output.
+        test_file = os.path.join(self.presets_root, "User", "Test.zar")
+        self.save_as("Test", expect_overwrite=False)
+        wait_until(lambda: os.path.isfile(test_file), 10, f"{test_file} to be written")
+        self.current_preset = "User/Test"
+        first = self.preset_value("User/Test", "velkOutput")
+
+        output_before = self.values.get(vst3_id("velkOutput"))
+        self.move_away()
+        self.drag(centre(OUTPUT_KNOB), -60)
+        self.wait_for_value("velkOutput", lambda v: v != output_before, "the Output knob moving")
+        moved = shown_number(self.texts[vst3_id("velkOutput")])
+        self.save_as("Test", expect_overwrite=True)
+        wait_until(lambda: abs(self.preset_value("User/Test", "velkOutput") - moved) < 0.06, 10,
+                   f"the overwrite to keep Output {moved} (it had {first})")
+
+        # Delete Current Preset: the file goes and the slot falls back to Factory/Default.
+        rows, top = self.open_browser()
+        top = self.to_bottom(rows, top)
+        dialog_before = self.grab(DIALOG_PATCH)
+        self.click_row(rows, top, ("delete", None))
+        self.wait_for_dialogs_to_go(self.answer_dialog(dialog_before, "Delete Preset", screenshot="-delete"))
+        wait_until(lambda: not os.path.exists(test_file), 10, f"{test_file} to be deleted")
+        self.current_preset = "Factory/Default"
+        self.wait_for_shown("velkOutput", self.preset_value("Factory/Default", "velkOutput"), "Factory/Default to load")
+        self.move_away()
+
+    def check_saved_state(self):
+        state = saved_xml(self.saved_chunk())
+        if state.get("slotPresetA") != "Factory/Default":
+            raise Failure(f"slot A was saved as {state.get('slotPresetA')!r}, not Factory/Default")
+
+
+def saved_xml(chunk):
+    """The plug-in's chunk: JUCE's copyXmlToBinary, a magic number and a size before the XML text."""
+    with open(chunk, "rb") as f:
+        data = f.read()
+    if data[:4] != b"VC2!":
+        raise Failure(f"{chunk} is not a JUCE XML chunk")
+    size = struct.unpack("<I", data[4:8])[0]
+    return ET.fromstring(data[8:8 + size].rstrip(b"\0").decode())
+
+
+class SlotRun(AppRun):
+    """Copies slot A of one instance, pastes it into slot B of a second in the same process, resets it."""
+
+    def __init__(self, percent, opts, parameters):
+        super().__init__("vst3", percent, opts, parameters)
+        self.name = "slots"
+        self.instances = 2
+
+    def find_window(self):
+        super().find_window("2")
+        super().find_window("1")
+
+    def menu_row(self, button, row):
+        """The state menu hangs centred below its button, kept inside the editor."""
+        x, y, w, h = button
+        left = min(max(x + w / 2 - STATE_MENU_WIDTH / 2, 20), EDITOR_SIZE[0] - 20 - STATE_MENU_WIDTH)
+        return (left + STATE_MENU_WIDTH / 2, STATE_MENU_TOP + STATE_MENU_ROW * STATE_MENU_ROWS.index(row) + STATE_MENU_ROW / 2)
+
+    def menu_patch(self, button):
+        x, y = self.menu_row(button, "copy other")
+        return (x - 60, y - 10, 120, 100)
+
+    def choose(self, button, row, screenshot=None):
+        patch = self.menu_patch(button)
+        before = self.settled_grab(patch)
+        self.outwait_double_click()
+        self.click(centre(button), button=3)
+        wait_until(lambda: self.difference(self.grab(patch), before) > 12, 5, "the state menu to open")
+        self.settled_grab(patch)
+        if screenshot:
+            self.screenshot(screenshot)
+        self.click(self.menu_row(button, row))
+        self.move_away()
+        wait_until(lambda: self.difference(self.grab(patch), before) < 4, 5, "the state menu to close")
+
+    def drive(self):
+        defaults = self.parameters.defaults
+        compression = vst3_id("velkCompression")
+
+        self.use("1")
+        self.drag(centre(COMPRESSION_KNOB), -100)
+        moved = self.wait_for_value("velkCompression", lambda v: abs(v - defaults[compression]) > 0.1,
+                                    "the Compression knob moving in the first instance")
+        self.choose(SLOT_A, "copy state", screenshot="-menu")
+
+        self.use("2")
+        self.click(centre(SLOT_B))
+        self.choose(SLOT_B, "paste state", screenshot="-menu-paste")
+        self.wait_for_value("velkCompression", lambda v: abs(v - moved) < 1e-6,
+                            "the pasted state reaching slot B of the second instance")
+        self.choose(SLOT_B, "reset")
+        self.wait_for_value("velkCompression", lambda v: abs(v - defaults[compression]) < 1e-6,
+                            "Reset to default in slot B of the second instance")
+
+    def check_saved_state(self):
+        for tag in ("1", "2"):
+            self.records("saved", 5, lambda f: f[-1] == tag, f"the saved chunk of instance {tag}")
+        stem, ext = os.path.splitext(self.chunk)
+        first, second = (self.parameters.read(f"{stem}-{tag}{ext}") for tag in ("1", "2"))
+        defaults = self.parameters.defaults
+        compression = vst3_id("velkCompression")
+        problems = []
+        if abs(first[compression] - defaults[compression]) < 0.1:
+            problems.append("the first instance lost its Compression")
+        if abs(second[compression] - defaults[compression]) > 1e-6:
+            problems.append(f"the second instance kept Compression {second[compression]} after Reset to default")
+        state = saved_xml(f"{stem}-2{ext}")
+        if state.get("isStateA") != "0":
+            problems.append("the second instance was not left on slot B")
+        if problems:
+            raise Failure("; ".join(problems))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
     parser.add_argument("--vst3", required=True)
     parser.add_argument("--standalone", required=True)
     parser.add_argument("--screenshots", required=True)
-    parser.add_argument("--only", choices=("standalone", "vst3"))
+    parser.add_argument("--only", choices=("standalone", "vst3", "presets", "slots"))
     parser.add_argument("--sizes", default=",".join(map(str, PERCENTS)))
+    parser.add_argument("--flow-sizes", default=",".join(map(str, FLOW_PERCENTS)))
     opts = parser.parse_args()
     for name in ("host", "vst3", "standalone", "screenshots"):
         setattr(opts, name, os.path.abspath(getattr(opts, name)))
@@ -481,15 +829,20 @@ def main():
         return subprocess.call(["xvfb-run", "-a", "-s", f"-screen 0 {OWN_SCREEN}", sys.executable, *sys.argv], env=env)
 
     parameters = HostedParameters(opts.host, opts.vst3)
-    kinds = (opts.only,) if opts.only else ("standalone", "vst3")
+    kinds = (opts.only,) if opts.only else ("standalone", "vst3", "presets", "slots")
     percents = [int(p) for p in opts.sizes.split(",")]
     failures = 0
     started = time.monotonic()
+    runs = {"standalone": lambda p: AppRun("standalone", p, opts, parameters),
+            "vst3": lambda p: AppRun("vst3", p, opts, parameters),
+            "presets": lambda p: PresetRun(p, opts, parameters),
+            "slots": lambda p: SlotRun(p, opts, parameters)}
 
     for kind in kinds:
-        for percent in percents:
+        sizes = percents if kind in ("standalone", "vst3") else [int(p) for p in opts.flow_sizes.split(",")]
+        for percent in sizes:
             try:
-                seconds = AppRun(kind, percent, opts, parameters).run()
+                seconds = runs[kind](percent).run()
                 print(f"ok    {kind:10} {percent:3d} %  {seconds:5.1f} s", flush=True)
             except (Failure, subprocess.TimeoutExpired) as error:
                 failures += 1

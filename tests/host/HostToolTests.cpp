@@ -370,6 +370,35 @@ TEST_F (HostEditorSession, RunsAudioInRealTimeAndSavesTheChunkOnClose)
     EXPECT_EQ ((*compression)[5], "73%");
 }
 
+// Several instances in one process, as a DAW with the plug-in on several tracks: each runs its own audio
+// and saves its own chunk, and each record says which instance it is about.
+TEST_F (HostEditorSession, RunsSeveralInstancesAndSavesEachChunk)
+{
+    const auto chunk = folder.getChildFile ("session.chunk");
+    const auto run = runHost ({ "editor", VELK_VST3_PATH, "--no-editor", "--seconds", "1", "--instances", "2", "--save",
+                                chunk.getFullPathName(), "--set", "velkCompression=73%" });
+    ASSERT_EQ (run.exitCode, 0) << run.text;
+
+    for (const auto* record : { "audio", "saved" })
+    {
+        const auto lines = run.all (record);
+        ASSERT_EQ (lines.size(), 2u) << run.text;
+        EXPECT_EQ (lines[0][lines[0].size() - 1], "1") << run.text;
+        EXPECT_EQ (lines[1][lines[1].size() - 1], "2") << run.text;
+        EXPECT_GT (lines[0][0].getIntValue(), 0) << run.text;
+    }
+
+    EXPECT_FALSE (chunk.exists());
+    for (const auto* name : { "session-1.chunk", "session-2.chunk" })
+    {
+        const auto saved = folder.getChildFile (name);
+        ASSERT_TRUE (saved.existsAsFile()) << name;
+        const auto state = runHost ({ "state", VELK_VST3_PATH, "--load", saved.getFullPathName() });
+        ASSERT_EQ (state.exitCode, 0) << state.text;
+        EXPECT_TRUE (state.text.contains ("73%")) << name << "\n" << state.text;
+    }
+}
+
 //==============================================================================
 class HostCommandLine : public WithTemporaryFolder
 {
@@ -404,6 +433,10 @@ TEST_F (HostCommandLine, RefusesBadInvocationsOnStderrWithItsExitCode)
         { { "editor", plugin, "--no-editor" }, 2 },
         { { "editor", plugin, "--seconds", "0" }, 2 },
         { { "editor", plugin, "--load", "chunk" }, 2 },
+        { { "editor", plugin, "--instances", "0" }, 2 },
+        { { "editor", plugin, "--instances", "5" }, 2 },
+        { { "editor", plugin, "--instances", "two" }, 2 },
+        { { "state", plugin, "--instances", "2" }, 2 },
         { { "state", plugin, "--seconds", "1" }, 2 },
         { { "info", folder.getChildFile ("none.vst3").getFullPathName() }, 1 },
         { { "render", plugin, missing, out.getFullPathName() }, 1 },

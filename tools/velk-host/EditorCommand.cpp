@@ -139,35 +139,69 @@ private:
     std::function<void()> onClose;
 };
 
+// One plug-in instance of a session: its own audio thread, window and reported state.
+struct Instance
+{
+    PlayingHead head;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<AudioThread> audio;
+    std::unique_ptr<HostWindow> window;
+    juce::File saveTo;
+    juce::String tag; // appended to each record when the session runs more than one instance
+    std::vector<float> shownValues;
+    juce::Rectangle<int> shownEditorBounds;
+};
+
 class Session final : public EditorSession, private juce::Timer
 {
 public:
     Session (const Arguments& args, std::function<void (int)> onFinishedToCall)
         : loader (args.positional[0]),
-          onFinished (std::move (onFinishedToCall)),
-          saveTo (args.saveStateTo.isEmpty() ? juce::File()
-                                             : juce::File::getCurrentWorkingDirectory().getChildFile (args.saveStateTo))
+          onFinished (std::move (onFinishedToCall))
     {
-        plugin = loader.createInstance (sessionRate, sessionBlock);
+        const auto saveTo = args.saveStateTo.isEmpty() ? juce::File()
+                                                       : juce::File::getCurrentWorkingDirectory().getChildFile (args.saveStateTo);
 
-        if (! setMainLayout (*plugin, sessionChannels))
-            fail ("the plug-in refuses stereo in and out");
+        for (int n = 1; n <= args.instances; ++n)
+        {
+            auto& instance = *instances.emplace_back (std::make_unique<Instance>());
+            auto& plugin = instance.plugin = loader.createInstance (sessionRate, sessionBlock);
 
-        applySettings (*plugin, args.settings);
-        plugin->setPlayHead (&head);
-        plugin->prepareToPlay (sessionRate, sessionBlock);
+            if (! setMainLayout (*plugin, sessionChannels))
+                fail ("the plug-in refuses stereo in and out");
 
-        for (auto* parameter : plugin->getParameters())
-            shownValues.push_back (parameter->getValue());
+            applySettings (*plugin, args.settings);
+            plugin->setPlayHead (&instance.head);
+            plugin->prepareToPlay (sessionRate, sessionBlock);
+
+            for (auto* parameter : plugin->getParameters())
+                instance.shownValues.push_back (parameter->getValue());
+
+            if (args.instances > 1)
+            {
+                instance.tag = juce::String (n);
+                if (saveTo != juce::File())
+                    instance.saveTo = saveTo.getSiblingFile (saveTo.getFileNameWithoutExtension() + "-" + instance.tag
+                                                             + saveTo.getFileExtension());
+            }
+            else
+            {
+                instance.saveTo = saveTo;
+            }
+        }
 
         if (args.seconds.has_value())
             deadlineMs = juce::Time::getMillisecondCounterHiRes() + *args.seconds * 1000.0;
 
-        audio = std::make_unique<AudioThread> (*plugin, head);
-        audio->startThread (juce::Thread::Priority::highest);
+        for (auto& instance : instances)
+        {
+            instance->audio = std::make_unique<AudioThread> (*instance->plugin, instance->head);
+            instance->audio->startThread (juce::Thread::Priority::highest);
+        }
 
         if (args.openEditor)
-            openWindow();
+            for (size_t i = 0; i < instances.size(); ++i)
+                openWindow (*instances[i], (int) i);
 
         std::cout.flush();
         startTimer (pollMs);
@@ -176,11 +210,15 @@ public:
     ~Session() override
     {
         stopTimer();
-        audio.reset();
-        window.reset();
 
-        if (plugin != nullptr && ! closed)
-            plugin->releaseResources();
+        for (auto& instance : instances)
+        {
+            instance->audio.reset();
+            instance->window.reset();
+
+            if (instance->plugin != nullptr && ! closed)
+                instance->plugin->releaseResources();
+        }
     }
 
     void close() override
@@ -195,16 +233,20 @@ public:
 
         try
         {
-            audio->stopThread (4000);
-            window.reset(); // and the editor with it, before the instance is touched again
-            plugin->releaseResources();
-
-            printLine ({ "audio", juce::String (audio->blocks.load()), juce::String (sessionRate), juce::String (sessionBlock) });
-
-            if (saveTo != juce::File())
+            for (auto& instance : instances)
             {
-                saveChunk (*plugin, saveTo);
-                printLine ({ "saved", juce::String (saveTo.getSize()) });
+                instance->audio->stopThread (4000);
+                instance->window.reset(); // and the editor with it, before the instance is touched again
+                instance->plugin->releaseResources();
+
+                printRecord (*instance, { "audio", juce::String (instance->audio->blocks.load()), juce::String (sessionRate),
+                                          juce::String (sessionBlock) });
+
+                if (instance->saveTo != juce::File())
+                {
+                    saveChunk (*instance->plugin, instance->saveTo);
+                    printRecord (*instance, { "saved", juce::String (instance->saveTo.getSize()) });
+                }
             }
         }
         catch (const HostError& error)
@@ -218,76 +260,87 @@ public:
     }
 
 private:
-    void openWindow()
+    static void printRecord (const Instance& instance, std::initializer_list<juce::String> fields)
     {
-        auto* editor = plugin->createEditorIfNeeded();
+        juce::StringArray line;
+        for (const auto& field : fields)
+            line.add (field);
+        if (instance.tag.isNotEmpty())
+            line.add (instance.tag);
+        printLine (line);
+    }
+
+    void openWindow (Instance& instance, int index)
+    {
+        auto* editor = instance.plugin->createEditorIfNeeded();
         if (editor == nullptr)
             fail ("the plug-in has no editor");
 
-        window = std::make_unique<HostWindow> ("velk-host: " + loader.getDescription().name,
-                                               // Not from inside the button's own click: the window goes with it.
-                                               [this] { juce::MessageManager::callAsync ([this] { close(); }); });
-        window->setContentOwned (editor, true);
-        window->setTopLeftPosition (40, 40);
-        window->setVisible (true);
-        window->toFront (true);
+        const auto title = "velk-host: " + loader.getDescription().name + (instance.tag.isEmpty() ? juce::String() : " (" + instance.tag + ")");
+        instance.window = std::make_unique<HostWindow> (title,
+                                                        // Not from inside the button's own click: the window goes with it.
+                                                        // Any window ends the whole session.
+                                                        [this] { juce::MessageManager::callAsync ([this] { close(); }); });
+        instance.window->setContentOwned (editor, true);
+        // Cascaded, each title bar in sight; a script raises the window it drives.
+        instance.window->setTopLeftPosition (40 + 60 * index, 40 + 60 * index);
+        instance.window->setVisible (true);
+        instance.window->toFront (true);
     }
 
     void timerCallback() override
     {
-        reportEditorBounds();
-        reportParameterChanges();
+        for (auto& instance : instances)
+        {
+            reportEditorBounds (*instance);
+            reportParameterChanges (*instance);
+        }
         std::cout.flush();
 
         if (deadlineMs > 0.0 && juce::Time::getMillisecondCounterHiRes() >= deadlineMs)
             close();
     }
 
-    void reportEditorBounds()
+    static void reportEditorBounds (Instance& instance)
     {
-        if (window == nullptr)
+        if (instance.window == nullptr)
             return;
 
         // Not isShowing(): that asks the X server whether the window is minimised, a round trip per call.
-        auto* editor = window->getContentComponent();
+        auto* editor = instance.window->getContentComponent();
         if (editor == nullptr || editor->getPeer() == nullptr)
             return;
 
-        if (const auto bounds = editor->getScreenBounds(); bounds != shownEditorBounds)
+        if (const auto bounds = editor->getScreenBounds(); bounds != instance.shownEditorBounds)
         {
-            shownEditorBounds = bounds;
-            printLine ({ "editor", juce::String (bounds.getX()), juce::String (bounds.getY()), juce::String (bounds.getWidth()),
-                         juce::String (bounds.getHeight()) });
+            instance.shownEditorBounds = bounds;
+            printRecord (instance, { "editor", juce::String (bounds.getX()), juce::String (bounds.getY()),
+                                     juce::String (bounds.getWidth()), juce::String (bounds.getHeight()) });
         }
     }
 
-    void reportParameterChanges()
+    static void reportParameterChanges (Instance& instance)
     {
-        const auto& parameters = plugin->getParameters();
+        auto& plugin = *instance.plugin;
+        const auto& parameters = plugin.getParameters();
 
-        for (int i = 0; i < parameters.size() && i < (int) shownValues.size(); ++i)
+        for (int i = 0; i < parameters.size() && i < (int) instance.shownValues.size(); ++i)
         {
             const auto value = parameters[i]->getValue();
-            if (value == shownValues[(size_t) i])
+            if (value == instance.shownValues[(size_t) i])
                 continue;
 
-            shownValues[(size_t) i] = value;
+            instance.shownValues[(size_t) i] = value;
 
-            if (auto* hosted = plugin->getHostedParameter (i))
-                printLine ({ "edit", hosted->getParameterID(), hosted->getName (1024), exactText (value),
-                             hosted->getText (value, 1024) });
+            if (auto* hosted = plugin.getHostedParameter (i))
+                printRecord (instance, { "edit", hosted->getParameterID(), hosted->getName (1024), exactText (value),
+                                         hosted->getText (value, 1024) });
         }
     }
 
     PluginLoader loader;
     std::function<void (int)> onFinished;
-    juce::File saveTo;
-    PlayingHead head;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::unique_ptr<AudioThread> audio;
-    std::unique_ptr<HostWindow> window;
-    std::vector<float> shownValues;
-    juce::Rectangle<int> shownEditorBounds;
+    std::vector<std::unique_ptr<Instance>> instances;
     double deadlineMs = 0.0;
     bool closed = false;
 };

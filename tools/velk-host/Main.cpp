@@ -5,7 +5,7 @@
                                                                  [--set-normalised id=value ...]
     velk-host state  <plugin.vst3> [--set id=value ...] [--set-normalised id=value ...]
                                    [--load chunk-file] [--save chunk-file]
-    velk-host editor <plugin.vst3> [--save chunk-file] [--seconds N] [--no-editor]
+    velk-host editor <plugin.vst3> [--save chunk-file] [--seconds N] [--no-editor] [--instances N]
 
     Output goes to stdout, one record per line, fields separated by a tab; the first field names the record.
     Tabs and line breaks inside a field are replaced by spaces. Errors go to stderr only.
@@ -48,7 +48,10 @@
     the window (its close button, or the window manager's close) or the end of --seconds stops the audio,
     closes the editor and, with --save, writes the plug-in's chunk as `state --save` does. --no-editor runs the
     same session without a window (for CPU comparisons) and then needs --seconds. Records are flushed as they
-    are written, so a script can follow them live.
+    are written, so a script can follow them live. --instances N (1 to 4) runs N instances of the plug-in in
+    this one process, as a DAW with the plug-in on several tracks does, each in a window titled
+    "velk-host: <plug-in name> (<n>)", cascaded; each of their records then ends with a field <n>, --save
+    writes "<name>-<n>.<ext>" beside the given file for each, and closing any window ends the session.
 
     render prepares the plug-in with the file's channel count on its main input and output, at --rate
     (default: the file's rate) and --block (default 512) samples, processes the whole file (the last block
@@ -149,6 +152,14 @@ Arguments parseArguments (const juce::StringArray& argv)
                 usageError ("--seconds needs a positive number");
 
             args.seconds = text.getDoubleValue();
+        }
+        else if (option == "--instances" && isEditor)
+        {
+            const auto text = optionValue();
+            if (! isUnsignedInteger (text) || text.length() > 1 || text.getIntValue() < 1 || text.getIntValue() > 4)
+                usageError ("--instances needs a whole number from 1 to 4");
+
+            args.instances = text.getIntValue();
         }
         else if (option == "--no-editor" && isEditor)
         {

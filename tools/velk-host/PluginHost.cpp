@@ -130,6 +130,14 @@ juce::String exactText (float value)
 
 void printLine (std::initializer_list<juce::String> fields)
 {
+    juce::StringArray line;
+    for (const auto& field : fields)
+        line.add (field);
+    printLine (line);
+}
+
+void printLine (const juce::StringArray& fields)
+{
     juce::StringArray cleaned;
 
     // A tab or line break inside a name would split the record.

@@ -44,6 +44,7 @@ struct Arguments
     juce::String loadStateFrom, saveStateTo; // state: a chunk to start from, where to write the restored one
     std::optional<double> seconds;           // editor: close by itself after this long
     bool openEditor = true;                  // editor: false runs the audio session without a window
+    int instances = 1;                       // editor: plug-in instances, each in its own window, in this one process
 };
 
 int runInfo (const Arguments&);
@@ -95,4 +96,5 @@ void applySettings (juce::AudioPluginInstance&, const std::vector<ParameterSetti
 //==============================================================================
 juce::String exactText (float value);
 void printLine (std::initializer_list<juce::String> fields);
+void printLine (const juce::StringArray& fields);
 } // namespace velkhost
