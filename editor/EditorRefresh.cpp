@@ -388,6 +388,11 @@ void VelkAudioProcessorEditor::releaseHeaderHoverLocks()
     if (auto* box = presetBrowserCallout.getComponent(); box != nullptr && box->isShowing())
         return;
 
+    clearHeaderHoverLocks();
+}
+
+void VelkAudioProcessorEditor::clearHeaderHoverLocks()
+{
     for (auto* button : { &prevPresetButton, &presetDisplayButton, &nextPresetButton })
         button->getProperties().set ("menuHoverLock", false);
 

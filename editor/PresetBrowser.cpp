@@ -213,19 +213,7 @@ void VelkAudioProcessorEditor::closePresetBrowser()
     }
 
     presetBrowserCallout = nullptr;
-
-    for (auto* button : { &prevPresetButton, &presetDisplayButton, &nextPresetButton })
-        button->getProperties().set ("menuHoverLock", false);
-
-    if (isBeingDestroyed)
-    {
-        for (auto* button : { &prevPresetButton, &presetDisplayButton, &nextPresetButton })
-            button->resetHover();
-    }
-    else
-    {
-        resetHeaderHover();
-    }
+    clearHeaderHoverLocks();
 }
 
 void VelkAudioProcessorEditor::togglePresetBrowser()

@@ -124,6 +124,8 @@ public:
     void flashButton (juce::Component& button, float alpha);
     void flashSlotButton (int slot);
     void releaseHeaderHoverLocks();
+    // Unpins the hover of "<", the display and ">", and lowers it where the mouse is not.
+    void clearHeaderHoverLocks();
     void resetHeaderHover();
     void releaseWidgets();
     int currentLimiterIndex() const;
