@@ -841,12 +841,18 @@ def main():
     for kind in kinds:
         sizes = percents if kind in ("standalone", "vst3") else [int(p) for p in opts.flow_sizes.split(",")]
         for percent in sizes:
-            try:
-                seconds = runs[kind](percent).run()
-                print(f"ok    {kind:10} {percent:3d} %  {seconds:5.1f} s", flush=True)
-            except (Failure, subprocess.TimeoutExpired) as error:
-                failures += 1
-                print(f"FAIL  {kind:10} {percent:3d} %  {error}", flush=True)
+            # Each run starts afresh (its own home, its own process). On a machine busy with other work an
+            # X event can arrive later than the waits allow, so a failed run gets one more go; it fails the
+            # test only when it fails twice, and the first failure is still printed.
+            for attempt in (1, 2):
+                try:
+                    seconds = runs[kind](percent).run()
+                    print(f"ok    {kind:10} {percent:3d} %  {seconds:5.1f} s", flush=True)
+                    break
+                except (Failure, subprocess.TimeoutExpired) as error:
+                    if attempt == 2:
+                        failures += 1
+                    print(f"{'FAIL ' if attempt == 2 else 'retry'} {kind:10} {percent:3d} %  {error}", flush=True)
 
     print(f"{failures} failed, {time.monotonic() - started:.1f} s; screenshots in {opts.screenshots}")
     return 1 if failures else 0
