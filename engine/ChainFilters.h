@@ -106,6 +106,18 @@ public:
     }
     float getCutoffFrequency() const noexcept { return cutoff; }
 
+    // Takes a twin's cutoff, without working out the design again when rate and resonance match.
+    void copyCutoffFrom (const UserFilter& twin) noexcept
+    {
+        if (twin.sampleRate != sampleRate || twin.resonance != resonance)
+            return setCutoffFrequency (twin.cutoff);
+
+        cutoff = twin.cutoff;
+        g = twin.g;
+        R2 = twin.R2;
+        h = twin.h;
+    }
+
     void setResonance (float newResonance) noexcept
     {
         resonance = newResonance;
@@ -168,6 +180,9 @@ public:
         gPlusR2 = lanes::splat (c.gPlusR2);
         h = lanes::splat (c.h);
     }
+
+    // Clears the state, as a filter just switched on has it.
+    void rest() noexcept { s1 = s2 = Lanes {}; }
 
     Lanes process (Lanes x) noexcept
     {

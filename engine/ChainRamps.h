@@ -43,6 +43,15 @@ inline constexpr ChainRamp chainRamps[] = {
 
 inline constexpr std::size_t numChainRamps = std::size (chainRamps);
 
+// Where a ramp stands in the list.
+constexpr std::size_t indexOfRamp (VelkAudioProcessor::Ramp VelkAudioProcessor::*ramp) noexcept
+{
+    std::size_t i = 0;
+    while (i < numChainRamps && chainRamps[i].ramp != ramp)
+        ++i;
+    return i;
+}
+
 namespace chain_ramp_checks
 {
 constexpr bool eachRampAndFieldOnce()

@@ -183,6 +183,12 @@ inline Lanes limitStereo (Lanes x, StereoGains& gains, float release, float dual
 
     return x + enable * ((1.0f - dualMono) * clipToCeiling (x * gLink) + dualMono * clipToCeiling (x * g) - x);
 }
+// The limiter on one channel.
+inline float limitMono (float x, float& gain, float release, float enable) noexcept
+{
+    gain = limiterGainStep (gain, limiterTarget (x), release);
+    return x + enable * (clipToCeiling (x * gain) - x);
+}
 } // namespace dynamics
 
 inline void VelkAudioProcessor::compressorStage (float& left, float& right, bool stereo, float dualMono,
@@ -222,9 +228,7 @@ inline void VelkAudioProcessor::limiterStage (float& left, float& right, bool st
         return;
     }
 
-    const auto g = limiterGainStep (limiterGain[0], limiterTarget (left), release);
-    left = left + enable * (clipToCeiling (left * g) - left);
-    limiterGain[0] = g;
+    left = limitMono (left, limiterGain[0], release, enable);
 }
 
 inline void VelkAudioProcessor::applyChannelModeSwitch (int numChannels, int dualMonoChoice) noexcept

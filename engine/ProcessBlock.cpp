@@ -32,15 +32,31 @@ void takePeaks (Lanes& peaks, Lanes samples) noexcept
     peaks = larger ? magnitudes : peaks;
 }
 
-// The user filters at one place in the chain: each blends in by its on/off ramp, and the pair
-// blends in by the placement amount.
+// A user filter blended in by its on/off ramp. One that cannot be heard is not run: it rests, and
+// starts from rest when it is switched on again rather than from whatever it held back then.
+forcedinline Lanes blendIn (UserFilterRun& filter, Lanes x, float amount) noexcept
+{
+    if (amount <= stageEpsilon)
+    {
+        filter.rest();
+        return x;
+    }
+
+    return x + (filter.process (x) - x) * amount;
+}
+
+// The user filters at one place in the chain, the pair blended in by the placement amount.
 forcedinline Lanes userFilters (UserFilterRun& highPass, UserFilterRun& lowPass, Lanes x, float hpfActive,
                                 float lpfActive, float placement) noexcept
 {
-    const auto h = highPass.process (x);
-    const auto x1 = x + (h - x) * hpfActive;
-    const auto l = lowPass.process (x1);
-    const auto x2 = x1 + (l - x1) * lpfActive;
+    if (placement <= stageEpsilon)
+    {
+        highPass.rest();
+        lowPass.rest();
+        return x;
+    }
+
+    const auto x2 = blendIn (lowPass, blendIn (highPass, x, hpfActive), lpfActive);
     return x + (x2 - x) * placement;
 }
 
@@ -227,43 +243,74 @@ bool VelkAudioProcessor::anyRampMoving() const noexcept
                         [this] (const ChainRamp& r) { return (this->*r.ramp).isSmoothing(); });
 }
 
-namespace
-{
-// One statement per ramp, expanded at compile time: the same code as naming every ramp by hand.
-template <bool ramping, std::size_t... index>
-FrameValues stepChainRamps (VelkAudioProcessor& processor, std::index_sequence<index...>) noexcept
+//==============================================================================
+FrameValues VelkAudioProcessor::settledFrameValues() const noexcept
 {
     FrameValues values {};
-    ((values.*(chainRamps[index].value) = ramping ? (processor.*(chainRamps[index].ramp)).getNextValue()
-                                                  : (processor.*(chainRamps[index].ramp)).getTargetValue()),
-     ...);
+    for (const auto& r : chainRamps)
+        values.*r.value = (this->*r.ramp).getTargetValue();
     return values;
+}
+
+namespace
+{
+constexpr int notMoving = -1;
+constexpr int stillMoving = std::numeric_limits<int>::max();
+
+// Steps one ramp through a chunk, filling its column of the frame values, and says at which frame
+// it arrives: notMoving, a frame of the chunk, or stillMoving.
+int stepColumn (VelkAudioProcessor::Ramp& ramp, float FrameValues::*field, FrameValues* values, int numFrames) noexcept
+{
+    if (! ramp.isSmoothing())
+    {
+        const auto target = ramp.getTargetValue();
+        for (int i = 0; i < numFrames; ++i)
+            values[i].*field = target;
+        return notMoving;
+    }
+
+    // A copy the stores below cannot alias stays in registers.
+    auto stepping = ramp;
+    auto arrival = stillMoving;
+    for (int i = 0; i < numFrames; ++i)
+    {
+        values[i].*field = stepping.getNextValue();
+        if (arrival == stillMoving && ! stepping.isSmoothing())
+            arrival = i;
+    }
+
+    ramp = stepping;
+    return arrival;
 }
 } // namespace
 
-//==============================================================================
-template <bool ramping>
-FrameValues VelkAudioProcessor::nextFrameValues() noexcept
-{
-    return stepChainRamps<ramping> (*this, std::make_index_sequence<numChainRamps>());
-}
-
-// Steps every ramp through the frames of a chunk and redesigns the moving filters every 32
-// frames, noting each new design and its frame for the filter stages.
+// Steps every ramp through the frames of a chunk, one ramp at a time, then redesigns the moving
+// filters every 32 frames and once more when their ramps arrive, noting each new design and its
+// frame for the filter stages.
 void VelkAudioProcessor::stepRamps (int numFrames, float sampleRate) noexcept
 {
     constexpr int redesignInterval = 31;
     auto& s = *blockScratch;
     s.numBellDesigns = s.numCutoffDesigns = 0;
 
+    std::array<int, numChainRamps> arrivals {};
+    for (size_t r = 0; r < numChainRamps; ++r)
+        arrivals[r] = stepColumn (this->*chainRamps[r].ramp, chainRamps[r].value, s.values.data(), numFrames);
+
+    // The cutoffs arrive together when the later of the two does.
+    constexpr auto bell = indexOfRamp (&VelkAudioProcessor::bassBellRamp);
+    constexpr auto hpfCutoff = indexOfRamp (&VelkAudioProcessor::hpfCutoffRamp);
+    constexpr auto lpfCutoff = indexOfRamp (&VelkAudioProcessor::lpfCutoffRamp);
+    static_assert (std::max ({ bell, hpfCutoff, lpfCutoff }) < numChainRamps);
+
+    const auto bellArrival = arrivals[bell];
+    const auto cutoffArrival = std::max (arrivals[hpfCutoff], arrivals[lpfCutoff]);
+
     for (int i = 0; i < numFrames; ++i)
     {
-        const auto bellWasMoving = bassBellRamp.isSmoothing();
-        const auto cutoffsWereMoving = hpfCutoffRamp.isSmoothing() || lpfCutoffRamp.isSmoothing();
-        const auto v = s.values[(size_t) i] = nextFrameValues<true>();
+        const auto& v = s.values[(size_t) i];
 
-        const auto bellArrived = bellWasMoving && ! bassBellRamp.isSmoothing();
-        if (bassBellRedesignCountdown <= 0 || bellArrived)
+        if (bassBellRedesignCountdown <= 0 || i == bellArrival)
         {
             updateBassBell (v.bellDb, (double) sampleRate);
             auto& design = BlockScratch::note (s.bellDesigns, s.numBellDesigns);
@@ -277,7 +324,7 @@ void VelkAudioProcessor::stepRamps (int numFrames, float sampleRate) noexcept
             --bassBellRedesignCountdown;
         }
 
-        const auto cutoffArrived = cutoffsWereMoving && ! (hpfCutoffRamp.isSmoothing() || lpfCutoffRamp.isSmoothing());
+        const auto cutoffArrived = i == cutoffArrival;
         if (cutoffUpdateCountdown <= 0 || cutoffArrived)
         {
             updateUserFilterCutoffs (v.hpfCutoff, v.lpfCutoff, cutoffArrived);
@@ -331,7 +378,7 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
     FrameValues settled {};
     if constexpr (! ramping)
     {
-        settled = nextFrameValues<false>();
+        settled = settledFrameValues();
         updateUserFilterCutoffs (settled.hpfCutoff, settled.lpfCutoff, false);
         updateBassBell (settled.bellDb, (double) sampleRate);
         alignmentDelay.setDelay (limitDelay (settled.delay));
@@ -377,21 +424,14 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
             auto x = dry * v.inputGain;
             takePeaks (inputPeaks, x);
 
-            const auto pre = 1.0f - v.post;
-            if (pre > stageEpsilon)
-                x = userFilters (preHigh, preLow, x, v.hpfActive, v.lpfActive, pre);
+            x = userFilters (preHigh, preLow, x, v.hpfActive, v.lpfActive, 1.0f - v.post);
 
             s.dry[(size_t) i] = dry;
             s.wet[(size_t) i] = inputHigh.process (x);
         }
 
-        // The compressor. Its targets depend on the sample alone, so they are computed for the whole
+        // The compressor's targets depend on the sample alone, so they are computed for the whole
         // chunk first, by the vector kernels; only the smoothing after them runs frame by frame.
-        const auto compressorSettings = [this] (const FrameValues& v) {
-            return CompressorSettings { attackCoef, releaseCoef, compressorDetectorFloor, v.threshold,
-                                        1.0f / v.threshold, v.ratio, v.makeup };
-        };
-
         auto* wetSamples = reinterpret_cast<float*> (s.wet.data());
         if constexpr (ramping)
         {
@@ -410,37 +450,34 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
                                           { compressorDetectorFloor, settled.threshold, settled.ratio });
         }
 
-        if constexpr (stereo)
+        // The compressor's smoothing, the filters after it, level and trim. Each stage feeds back
+        // on itself from frame to frame; run in one loop, their feedback paths overlap in time.
         {
             dynamics::StereoGains gains { compressorGain };
+            auto monoGain = compressorGain[0];
             for (int i = 0; i < n; ++i)
             {
                 const auto& v = values (i);
-                auto& x = s.wet[(size_t) i];
-                const Lanes targets { s.targets[(size_t) (2 * i)], s.targets[(size_t) (2 * i + 1)] };
-                x = dynamics::compressStereo (x, targets, gains, juce::jlimit (0.0f, 1.0f, v.dualMono),
-                                              compressorSettings (v));
-            }
-            gains.storeTo (compressorGain);
-        }
-        else
-        {
-            auto gain = compressorGain[0];
-            for (int i = 0; i < n; ++i)
-            {
-                // A vector element binds to no reference in clang: read it and write it back.
-                auto& frame = s.wet[(size_t) i];
-                frame[0] = dynamics::compressMono (frame[0], s.targets[(size_t) (2 * i)], gain, compressorSettings (values (i)));
-            }
-            compressorGain[0] = gain;
-        }
+                const CompressorSettings settings { attackCoef,  releaseCoef, compressorDetectorFloor, v.threshold,
+                                                    1.0f / v.threshold, v.ratio, v.makeup };
+                auto x = s.wet[(size_t) i];
+                if constexpr (stereo)
+                {
+                    const Lanes targets { s.targets[(size_t) (2 * i)], s.targets[(size_t) (2 * i + 1)] };
+                    x = dynamics::compressStereo (x, targets, gains, juce::jlimit (0.0f, 1.0f, v.dualMono), settings);
+                }
+                else
+                {
+                    x[0] = dynamics::compressMono (x[0], s.targets[(size_t) (2 * i)], monoGain, settings);
+                }
 
-        // The filters after it, level and trim.
-        for (int i = 0; i < n; ++i)
-        {
-            const auto& v = values (i);
-            auto x = bandLimit.process (postCompressorHigh.process (s.wet[(size_t) i]));
-            s.wet[(size_t) i] = x * (v.level * v.trim) * fixedTrimGain;
+                x = bandLimit.process (postCompressorHigh.process (x));
+                s.wet[(size_t) i] = x * (v.level * v.trim) * fixedTrimGain;
+            }
+            if constexpr (stereo)
+                gains.storeTo (compressorGain);
+            else
+                compressorGain[0] = monoGain;
         }
 
         // The saturation: tanh and the soft clip, with no state, over the whole chunk at once.
@@ -470,8 +507,7 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
             }
 
             auto x = lanes::narrow (bell.process (lanes::widen (s.wet[(size_t) i])));
-            if (v.post > stageEpsilon)
-                x = userFilters (postHigh, postLow, x, v.hpfActive, v.lpfActive, v.post);
+            x = userFilters (postHigh, postLow, x, v.hpfActive, v.lpfActive, v.post);
             s.wet[(size_t) i] = x * v.outputGain;
         }
 
@@ -479,24 +515,22 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
         if (limiterActive)
         {
             dynamics::StereoGains limiterGains { limiterGain };
+            auto monoLimiterGain = limiterGain[0];
             for (int i = 0; i < n; ++i)
             {
                 const auto& v = values (i);
-                const auto dualMono = stereo ? juce::jlimit (0.0f, 1.0f, v.dualMono) : 1.0f;
-                auto& x = s.wet[(size_t) i];
+                auto x = s.wet[(size_t) i];
                 if constexpr (stereo)
-                {
-                    x = dynamics::limitStereo (x, limiterGains, v.limiterRelease, dualMono, v.limiterEnable);
-                }
+                    x = dynamics::limitStereo (x, limiterGains, v.limiterRelease, juce::jlimit (0.0f, 1.0f, v.dualMono),
+                                               v.limiterEnable);
                 else
-                {
-                    float sample = x[0], unused = 0.0f;
-                    limiterStage (sample, unused, false, v.limiterRelease, dualMono, v.limiterEnable, true);
-                    x[0] = sample;
-                }
+                    x[0] = dynamics::limitMono (x[0], monoLimiterGain, v.limiterRelease, v.limiterEnable);
+                s.wet[(size_t) i] = x;
             }
             if constexpr (stereo)
                 limiterGains.storeTo (limiterGain);
+            else
+                limiterGain[0] = monoLimiterGain;
         }
 
         // Alignment delay, polarity, dry/wet.

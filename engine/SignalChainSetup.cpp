@@ -30,6 +30,8 @@ void assignCoefficients (VelkAudioProcessor::FilterPair& pair, Coefficients coef
     }
 }
 
+constexpr double bellFrequencyHz = 90.0, bellQ = 0.4;
+
 double bellGainFactor (float gainDb) { return gainDb <= -100.0f ? 0.0 : std::pow (10.0, (double) gainDb / 20.0); }
 } // namespace
 
@@ -72,14 +74,14 @@ void VelkAudioProcessor::updateUserFilterCutoffs (float hpfCutoff, float lpfCuto
     if (force || hpfCutoff != appliedHpfCutoff)
     {
         preHighPass.setCutoffFrequency (hpfCutoff);
-        postHighPass.setCutoffFrequency (hpfCutoff);
+        postHighPass.copyCutoffFrom (preHighPass);
         appliedHpfCutoff = hpfCutoff;
     }
 
     if (force || lpfCutoff != appliedLpfCutoff)
     {
         preLowPass.setCutoffFrequency (lpfCutoff);
-        postLowPass.setCutoffFrequency (lpfCutoff);
+        postLowPass.copyCutoffFrom (preLowPass);
         appliedLpfCutoff = lpfCutoff;
     }
 }
@@ -111,9 +113,27 @@ void VelkAudioProcessor::updateBassBell (float gainDb, double sampleRate) noexce
 
     // Rewritten in place: both filters share this object and keep their state, and the
     // coefficient array already has its storage, so nothing allocates on the audio thread.
-    *bassBell[0].coefficients = juce::dsp::IIR::ArrayCoefficients<double>::makePeakFilter (
-        sampleRate, 90.0, 0.4, bellGainFactor (gainDb));
+    *bassBell[0].coefficients = bassBellDesign (gainDb, sampleRate);
     bassBellDesignedDb = gainDb;
+}
+
+// The framework's peak filter (juce::dsp::IIR::ArrayCoefficients::makePeakFilter) step for step, so
+// its numbers are the framework's to the bit; only its sine and cosine, which depend on the sample
+// rate alone, are kept between calls, as the bell is redesigned every 32 frames while it glides.
+std::array<double, 6> VelkAudioProcessor::bassBellDesign (float gainDb, double sampleRate) noexcept
+{
+    if (sampleRate != bellDesignRate)
+    {
+        const auto omega = (2 * juce::MathConstants<double>::pi * juce::jmax (bellFrequencyHz, 2.0)) / sampleRate;
+        bellAlpha = std::sin (omega) / (bellQ * 2);
+        bellC2 = -2 * std::cos (omega);
+        bellDesignRate = sampleRate;
+    }
+
+    const auto A = juce::jmax (0.0, std::sqrt (bellGainFactor (gainDb)));
+    const auto alphaTimesA = bellAlpha * A;
+    const auto alphaOverA = bellAlpha / A;
+    return { { 1 + alphaTimesA, bellC2, 1 - alphaTimesA, 1 + alphaOverA, bellC2, 1 - alphaOverA } };
 }
 
 //==============================================================================
@@ -225,7 +245,8 @@ void VelkAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     followCompression (defs::velkCompression.readRaw (velkCompressionValue), false);
 
     const auto bellDb = bassBellRamp.getCurrentValue();
-    auto bellCoefficients = juce::dsp::IIR::Coefficients<double>::makePeakFilter (fs, 90.0, 0.4, bellGainFactor (bellDb));
+    juce::dsp::IIR::Coefficients<double>::Ptr bellCoefficients { new juce::dsp::IIR::Coefficients<double> (
+        bassBellDesign (bellDb, fs)) };
     for (auto& filter : bassBell)
     {
         filter.coefficients = bellCoefficients;

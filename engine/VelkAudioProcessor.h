@@ -146,6 +146,7 @@ public:
 
     void updateUserFilterCutoffs (float hpfCutoff, float lpfCutoff, bool force) noexcept;
     void updateBassBell (float gainDb, double sampleRate) noexcept;
+    std::array<double, 6> bassBellDesign (float gainDb, double sampleRate) noexcept;
     void followCompression (float compression, bool glide) noexcept;
     float meterReleaseCoefficient (double sampleRate, int samplesPerBlock) noexcept;
     CompressionShape deriveCompression (float compression) noexcept;
@@ -222,6 +223,8 @@ public:
     Ramp bassBellRamp;
     float bassBellDesignedDb = -1.0f;
     int bassBellRedesignCountdown = 0;
+    // The parts of the bell's design that depend on the sample rate alone.
+    double bellDesignRate = 0.0, bellAlpha = 0.0, bellC2 = 0.0;
     AlignmentDelayLine alignmentDelay;
     int maxAlignmentDelaySamples = 0;
     Ramp alignmentDelayRamp;
@@ -260,8 +263,7 @@ private:
     void processPassThrough (juce::AudioBuffer<float>&, int numChannels, float& inputPeak,
                              std::array<float, 2>& outputPeaks) noexcept;
     void readBlockParameters (int numChannels, float sampleRate) noexcept;
-    template <bool ramping>
-    FrameValues nextFrameValues() noexcept;
+    FrameValues settledFrameValues() const noexcept;
     void stepRamps (int numFrames, float sampleRate) noexcept;
     void updateMeters (double sampleRate, int numSamples, float inputPeak, float outputPeak) noexcept;
     void updateHostPlaying() noexcept;

@@ -278,6 +278,65 @@ TEST (ProcessBlock, NonFiniteInputIsProcessedAsSilence)
     }
 }
 
+// Whether a filter holds no signal: it answers as a copy of it that was reset does.
+bool holdsNothing (const UserFilter& filter)
+{
+    auto held = filter, reset = filter;
+    reset.reset();
+    UserFilterRun a { held, 2 }, b { reset, 2 };
+    for (const auto x : { Lanes { 1.0f, -1.0f }, Lanes {}, Lanes {} })
+    {
+        const auto ya = a.process (x), yb = b.process (x);
+        if (ya[0] != yb[0] || ya[1] != yb[1])
+            return false;
+    }
+    return true;
+}
+
+// A user filter that cannot be heard, switched off or at the other place in the chain, is not run:
+// it rests, so switched back on it starts from rest, not from what it held when it went quiet.
+TEST (ProcessBlock, UnheardUserFiltersRest)
+{
+    struct Case
+    {
+        const char* what;
+        float placement;
+        const char* change;
+        float changedTo;
+        bool highPassRests, lowPassRests;
+    };
+    const Case cases[] = {
+        { "high-pass switched off before the pedal", 0.0f, "hpfHz", hpfOffValue, true, false },
+        { "low-pass switched off after the pedal", 1.0f, "lpfHz", lpfOffValue, false, true },
+        { "both moved after the pedal", 0.0f, "filterButton", 1.0f, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        P p;
+        setParameter (p, "filterButton", c.placement);
+        setParameter (p, "hpfHz", 200.0f);
+        setParameter (p, "lpfHz", 3000.0f);
+        p.prepareToPlay (48000.0, 256);
+
+        const auto pre = c.placement == 0.0f;
+        auto& highPass = pre ? p.preHighPass : p.postHighPass;
+        auto& lowPass = pre ? p.preLowPass : p.postLowPass;
+
+        auto heard = testSignal (2, 20 * 256, 31);
+        render (p, heard, 256);
+        ASSERT_FALSE (holdsNothing (highPass));
+        ASSERT_FALSE (holdsNothing (lowPass));
+
+        setParameter (p, c.change, c.changedTo);
+        auto unheard = testSignal (2, 20 * 256, 32);
+        render (p, unheard, 256);
+        EXPECT_EQ (holdsNothing (highPass), c.highPassRests);
+        EXPECT_EQ (holdsNothing (lowPass), c.lowPassRests);
+    }
+}
+
 TEST (ProcessBlock, ChannelsBeyondTheSecondAreLeftAsTheyWere)
 {
     P four, two;

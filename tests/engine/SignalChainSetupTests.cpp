@@ -405,6 +405,17 @@ TEST (SignalChainSetup, UserFilterCutoffsChangeOnlyWhenNewOrForced)
     EXPECT_EQ (p.postHighPass.getCutoffFrequency(), 250.0f);
     EXPECT_EQ (p.preLowPass.getCutoffFrequency(), 20000.0f);
 
+    // The filter after the pedal takes the design of the one before it; it is the design a
+    // filter works out for itself.
+    {
+        auto copied = p.postHighPass, own = p.postHighPass;
+        own.setCutoffFrequency (own.getCutoffFrequency());
+        UserFilterRun a { copied, 2 }, b { own, 2 };
+        auto x = Lanes { 0.5f, -0.25f };
+        for (int i = 0; i < 8; ++i, x = x * 0.5f)
+            EXPECT_EQ (a.process (x)[0], b.process (x)[0]) << "sample " << i;
+    }
+
     // Applied values are trusted unless forced: a filter knocked off its cutoff stays there.
     p.postLowPass.setCutoffFrequency (300.0f);
     p.updateUserFilterCutoffs (250.0f, 20000.0f, false);
@@ -463,6 +474,17 @@ TEST (SignalChainSetup, BellRedesignRewritesTheSharedCoefficientsInPlace)
     p.updateBassBell (2.5f, 96000.0);
     expectSameCoefficients (*shared, *juce::dsp::IIR::Coefficients<double>::makePeakFilter (
                                          48000.0, 90.0, 0.4, std::pow (10.0, (double) 2.5f / 20.0)));
+
+    // Redesigns keep what depends on the rate alone, and work it out again when the rate changes.
+    float gainDb = -6.0f;
+    for (const auto rate : { 48000.0, 48000.0, 44100.0, 192000.0, 48000.0 })
+        for (int i = 0; i < 3; ++i, gainDb += 1.37f)
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, " << gainDb << " dB");
+            p.updateBassBell (gainDb, rate);
+            expectSameCoefficients (*shared, *juce::dsp::IIR::Coefficients<double>::makePeakFilter (
+                                                 rate, 90.0, 0.4, std::pow (10.0, (double) gainDb / 20.0)));
+        }
 }
 
 TEST (SignalChainSetup, MissingOrNonFiniteCompressionPreparesAsFive)
