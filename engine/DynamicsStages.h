@@ -71,8 +71,8 @@ namespace dynamics
 template <typename Value>
 Value broadcast (float v) noexcept
 {
-    if constexpr (std::is_same_v<Value, float>)
-        return v;
+    if constexpr (std::is_arithmetic_v<Value>)
+        return (Value) v;
     else
         return Value {} + v;
 }
@@ -80,12 +80,13 @@ Value broadcast (float v) noexcept
 inline float magnitudeOf (float x) noexcept { return std::abs (x); }
 inline Lanes magnitudeOf (Lanes x) noexcept { return lanes::abs (x); }
 
-// One-pole smoothing towards target; the coefficient depends on the direction of travel.
-template <typename Value>
-Value smoothGain (Value old, Value target, float attack, float release) noexcept
+// One-pole smoothing of a gain (double or LanesD) towards target; the coefficient depends on the
+// direction of travel.
+template <typename Gain>
+Gain smoothGain (Gain old, Gain target, float attack, float release) noexcept
 {
-    const Value coefficient = old > target ? broadcast<Value> (attack) : broadcast<Value> (release);
-    return (1.0f - coefficient) * target + coefficient * old;
+    const Gain coefficient = old > target ? broadcast<Gain> (attack) : broadcast<Gain> (release);
+    return (1.0 - coefficient) * target + coefficient * old;
 }
 
 inline float compressorTarget (float sample, const VelkAudioProcessor::CompressorSettings& s, float& detector) noexcept
@@ -97,11 +98,12 @@ inline float compressorTarget (float sample, const VelkAudioProcessor::Compresso
     return std::clamp (VelkAudioProcessor::compressorGainCurve (s.ratio, detector * s.inverseThreshold), 0.0f, 1.0f);
 }
 
-// Instant attack, one-pole release.
-template <typename Value>
-Value limiterGainStep (Value old, Value target, float release) noexcept
+// Instant attack, one-pole release, for a gain (double or LanesD).
+template <typename Gain>
+Gain limiterGainStep (Gain old, Gain target, float release) noexcept
 {
-    return old > target ? target : (1.0f - release) * target + release * old;
+    const auto r = (double) release;
+    return old > target ? target : (1.0 - r) * target + r * old;
 }
 
 template <typename Value>
@@ -118,21 +120,20 @@ Value clipToCeiling (Value v) noexcept
     return limitTo (v, -limiterCeilingGain, limiterCeilingGain);
 }
 
-// A stereo stage's gains, held in registers while a block runs. All three step in one go, so
-// none of them needs a branch on the direction of travel.
+// A stereo stage's gains, held in registers while a block runs. The linked gain sits in both lanes
+// of its register, so it multiplies a frame as it is; each register steps without a branch on the
+// direction of travel.
 struct StereoGains
 {
-    explicit StereoGains (const std::array<float, 3>& stored) noexcept
-        : values { stored[0], stored[1], stored[2], 1.0f }
+    explicit StereoGains (const VelkAudioProcessor::StageGains& stored) noexcept
+        : channels { stored[0], stored[1] }, linked { stored[2], stored[2] }
     {
     }
 
-    void storeTo (std::array<float, 3>& stored) const noexcept { stored = { values[0], values[1], values[2] }; }
+    void storeTo (VelkAudioProcessor::StageGains& stored) const noexcept { stored = { channels[0], channels[1], linked[0] }; }
 
-    Lanes channels() const noexcept { return Lanes { values[0], values[1] }; }
-    float linked() const noexcept { return values[2]; }
-
-    GainLanes values; // left, right, linked, spare
+    LanesD channels; // left, right
+    LanesD linked;
 };
 
 // The compressor's detector on both lanes: the level it compares with the threshold.
@@ -147,11 +148,12 @@ inline Lanes compressorDetectors (Lanes x, float floor) noexcept
 inline Lanes compressStereo (Lanes x, Lanes targets, StereoGains& gains, float dualMono,
                              const VelkAudioProcessor::CompressorSettings& s) noexcept
 {
-    const auto linkedTarget = lanes::pickByGreater (compressorDetectors (x, s.floor), targets);
+    const auto linkedTarget = (double) lanes::pickByGreater (compressorDetectors (x, s.floor), targets);
 
-    gains.values = smoothGain (gains.values, GainLanes { targets[0], targets[1], linkedTarget, 1.0f }, s.attack, s.release);
-    const auto g = gains.channels();
-    const auto gLink = gains.linked();
+    gains.channels = smoothGain (gains.channels, lanes::widen (targets), s.attack, s.release);
+    gains.linked = smoothGain (gains.linked, LanesD { linkedTarget, linkedTarget }, s.attack, s.release);
+    const auto g = lanes::narrow (gains.channels);
+    const auto gLink = lanes::narrow (gains.linked);
 
     return s.makeup * g * x * dualMono + s.makeup * gLink * x * (1.0f - dualMono);
 }
@@ -165,29 +167,31 @@ inline Lanes compressStereo (Lanes x, StereoGains& gains, float dualMono,
 }
 
 // The mono compressor, given its target gain.
-inline float compressMono (float x, float target, float& gain, const VelkAudioProcessor::CompressorSettings& s) noexcept
+inline float compressMono (float x, float target, double& gain, const VelkAudioProcessor::CompressorSettings& s) noexcept
 {
-    gain = smoothGain (gain, target, s.attack, s.release);
-    return gain * s.makeup * x;
+    gain = smoothGain (gain, (double) target, s.attack, s.release);
+    return (float) gain * s.makeup * x;
 }
 
 // The stereo limiter on both channels at once.
 inline Lanes limitStereo (Lanes x, StereoGains& gains, float release, float dualMono, float enable) noexcept
 {
     const auto target = limiterTarget (x);
-    const auto linkedTarget = lanes::pickByGreater (lanes::abs (x), target);
+    const auto linkedTarget = (double) lanes::pickByGreater (lanes::abs (x), target);
 
-    gains.values = limiterGainStep (gains.values, GainLanes { target[0], target[1], linkedTarget, 1.0f }, release);
-    const auto g = gains.channels();
-    const auto gLink = gains.linked();
+    gains.channels = limiterGainStep (gains.channels, lanes::widen (target), release);
+    gains.linked = limiterGainStep (gains.linked, LanesD { linkedTarget, linkedTarget }, release);
+    const auto g = lanes::narrow (gains.channels);
+    const auto gLink = lanes::narrow (gains.linked);
 
     return x + enable * ((1.0f - dualMono) * clipToCeiling (x * gLink) + dualMono * clipToCeiling (x * g) - x);
 }
+
 // The limiter on one channel.
-inline float limitMono (float x, float& gain, float release, float enable) noexcept
+inline float limitMono (float x, double& gain, float release, float enable) noexcept
 {
-    gain = limiterGainStep (gain, limiterTarget (x), release);
-    return x + enable * (clipToCeiling (x * gain) - x);
+    gain = limiterGainStep (gain, (double) limiterTarget (x), release);
+    return x + enable * (clipToCeiling (x * (float) gain) - x);
 }
 } // namespace dynamics
 

@@ -117,7 +117,7 @@ void VelkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
         if (! limiterActive)
         {
-            limiterGain = { 1.0f, 1.0f, 1.0f };
+            limiterGain = { 1.0, 1.0, 1.0 };
             limiterEnableRamp.skip (numSamples);
             limiterReleaseRamp.skip (numSamples);
         }

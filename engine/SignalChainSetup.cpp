@@ -156,7 +156,7 @@ void VelkAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     lastBlockTime = lastDecayTime = nowInSeconds();
 
     // Compressor: 5 ms attack, 50 ms release.
-    compressorGain = { 1.0f, 1.0f, 1.0f };
+    compressorGain = { 1.0, 1.0, 1.0 };
     attackCoef = (float) std::exp (-1.0 / (fs * 0.005));
     releaseCoef = (float) std::exp (-1.0 / (fs * 0.05));
 
@@ -217,7 +217,7 @@ void VelkAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     postPlacementRamp.setCurrentAndTargetValue (defs::filterButton.readRaw (filterButtonValue) == 1 ? 1.0f : 0.0f);
 
     // Limiter.
-    limiterGain = { 1.0f, 1.0f, 1.0f };
+    limiterGain = { 1.0, 1.0, 1.0 };
     const auto mode = defs::limiterButton.readRaw (limiterButtonValue);
     limiterReleaseCoef = limiterReleaseCoefficient (mode, fsf);
     limiterEnableRamp.setCurrentAndTargetValue (mode > 0 ? 1.0f : 0.0f);

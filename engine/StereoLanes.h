@@ -10,8 +10,6 @@
 
 using Lanes = float __attribute__ ((vector_size (8)));
 using LanesD = double __attribute__ ((vector_size (16)));
-// The gains of a linked stereo stage: left, right, linked, and a spare lane.
-using GainLanes = float __attribute__ ((vector_size (16)));
 
 namespace lanes
 {

@@ -233,7 +233,10 @@ public:
     int cutoffUpdateCountdown = 0;
     float appliedHpfCutoff = -1.0f, appliedLpfCutoff = -1.0f;
     std::unique_ptr<PresetStore> presetStore;
-    std::array<float, 3> limiterGain { 1.0f, 1.0f, 1.0f };
+    // Gains of a dynamics stage: left (or mono), right, linked. Kept in double precision: a one-pole
+    // release this slow, stepped in single precision, stalls short of unity once a step rounds away.
+    using StageGains = std::array<double, 3>;
+    StageGains limiterGain { 1.0, 1.0, 1.0 };
     float limiterReleaseCoef = 0.0f;
     Ramp limiterEnableRamp, limiterReleaseRamp;
     int limiterMode = -1;
@@ -245,7 +248,7 @@ public:
     Ramp thresholdRamp, makeupRamp, trimRamp, softClipRamp, ratioRamp;
     float compressionSeen = std::numeric_limits<float>::quiet_NaN();
     float trimGain = 1.0f, thresholdGain = 1.0f, makeupGain = 1.0f;
-    std::array<float, 3> compressorGain { 1.0f, 1.0f, 1.0f };
+    StageGains compressorGain { 1.0, 1.0, 1.0 };
     float attackCoef = 0.0f, releaseCoef = 0.0f;
     int dualMonoSeen = 0;
     Ramp dualMonoRamp, polarityRamp, postPlacementRamp;

@@ -9,7 +9,7 @@
 namespace
 {
 using P = VelkAudioProcessor;
-using Gains = std::array<float, 3>;
+using Gains = P::StageGains;
 
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
@@ -253,6 +253,43 @@ TEST (DynamicsStages, LimiterHoldsLoudInputAtTheThreshold)
         const auto out = limitMono (p, 0.1f, release);
         EXPECT_NEAR (p.limiterGain[0], (1.0f - release) + release * 0.5f, 1.0e-7f) << "mode " << mode;
         EXPECT_NEAR (out, 0.1f * p.limiterGain[0], 1.0e-7f) << "mode " << mode;
+    }
+}
+
+// A slow release comes all the way back to unity once the signal falls quiet. Stepped in single
+// precision it stalled up to 0.002 dB short, where a step rounded away, and kept turning the signal
+// down long after the stage had let go.
+TEST (DynamicsStages, GainsReleaseAllTheWayToUnity)
+{
+    struct Case
+    {
+        const char* stage;
+        double rate;
+        int limiterMode; // 0: the compressor
+    };
+    const Case cases[] = {
+        { "compressor", 44100.0, 0 }, { "compressor", 96000.0, 0 }, { "limiter Safe", 44100.0, 1 },
+        { "limiter Safe", 48000.0, 1 }, { "limiter Safe", 192000.0, 1 }, { "limiter Loud", 48000.0, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.stage << " at " << c.rate << " Hz");
+        P p;
+        p.prepareToPlay (c.rate, 512);
+        const auto settings = compressorSettings (p, 5.0f);
+        const auto release = P::limiterReleaseCoefficient (std::max (1, c.limiterMode), (float) c.rate);
+        auto& gains = c.limiterMode == 0 ? p.compressorGain : p.limiterGain;
+        gains = { 0.5, 0.5, 0.5 };
+
+        // Three seconds of a level neither stage acts on: twenty time constants of the slowest release.
+        constexpr float quiet = 0.001f;
+        float out = 0.0f;
+        for (int i = 0; i < (int) (3.0 * c.rate); ++i)
+            out = c.limiterMode == 0 ? compressMono (p, settings, quiet) : limitMono (p, quiet, release);
+
+        EXPECT_EQ ((float) gains[0], 1.0f);
+        EXPECT_EQ (out, c.limiterMode == 0 ? quiet * settings.makeup : quiet);
     }
 }
 

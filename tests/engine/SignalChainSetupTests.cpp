@@ -92,7 +92,7 @@ TEST (SignalChainSetup, CompressorTimeConstantsAt44k1)
     p.prepareToPlay (44100.0, 512);
     EXPECT_NEAR (p.attackCoef, 0.99547511f, 1.0e-7f);
     EXPECT_NEAR (p.releaseCoef, 0.99954659f, 1.0e-7f);
-    EXPECT_EQ (p.compressorGain, (std::array<float, 3> { 1.0f, 1.0f, 1.0f }));
+    EXPECT_EQ (p.compressorGain, (P::StageGains { 1.0, 1.0, 1.0 }));
 }
 
 TEST (SignalChainSetup, RampLengthsFollowTheSampleRate)
@@ -230,7 +230,7 @@ TEST (SignalChainSetup, ChannelModeAndLimiterModeAreTakenFromTheParameters)
         EXPECT_EQ (p.limiterMode, c.limiterMode);
         EXPECT_NEAR (p.limiterReleaseCoef, c.releaseCoefficient, 1.0e-7f);
         EXPECT_EQ (p.limiterReleaseRamp.getCurrentValue(), p.limiterReleaseCoef);
-        EXPECT_EQ (p.limiterGain, (std::array<float, 3> { 1.0f, 1.0f, 1.0f }));
+        EXPECT_EQ (p.limiterGain, (P::StageGains { 1.0, 1.0, 1.0 }));
     }
 }
 
