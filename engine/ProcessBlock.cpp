@@ -32,6 +32,26 @@ void takePeaks (Lanes& peaks, Lanes samples) noexcept
     peaks = larger ? magnitudes : peaks;
 }
 
+// Whether the settled limiter would leave a chunk as it is: every sample under its threshold, so
+// every target is unity; every gain where a step towards unity leaves it, and unity once narrowed;
+// and a channel mode that blends nothing (for a blend of the linked and the per-channel results
+// rounds). NaN fails the comparison and takes the full path.
+bool limiterIdle (const Lanes* frames, int numFrames, const FrameValues& v,
+                  const VelkAudioProcessor::StageGains& gains, bool stereo) noexcept
+{
+    if (v.limiterEnable != 1.0f || (stereo && v.dualMono != 0.0f && v.dualMono != 1.0f))
+        return false;
+
+    for (size_t c = 0; c < (stereo ? gains.size() : 1); ++c)
+        if ((float) gains[c] != 1.0f || dynamics::limiterGainStep (gains[c], 1.0, v.limiterRelease) != gains[c])
+            return false;
+
+    auto quiet = lanes::abs (frames[0]) <= lanes::splat (limiterThresholdGain);
+    for (int i = 1; i < numFrames; ++i)
+        quiet &= lanes::abs (frames[i]) <= lanes::splat (limiterThresholdGain);
+    return quiet[0] != 0 && quiet[1] != 0;
+}
+
 // A user filter blended in by its on/off ramp. One that cannot be heard is not run: it rests, and
 // starts from rest when it is switched on again rather than from whatever it held back then.
 forcedinline Lanes blendIn (UserFilterRun& filter, Lanes x, float amount) noexcept
@@ -511,8 +531,14 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
             s.wet[(size_t) i] = x * v.outputGain;
         }
 
-        // The limiter.
-        if (limiterActive)
+        // The limiter. Idle, it is the identity, and a chunk takes only the one step that turns a
+        // negative zero positive, as the limiter's own arithmetic does.
+        if (limiterActive && ! ramping && limiterIdle (s.wet.data(), n, settled, limiterGain, stereo))
+        {
+            for (int i = 0; i < n; ++i)
+                s.wet[(size_t) i] = s.wet[(size_t) i] + 0.0f;
+        }
+        else if (limiterActive)
         {
             dynamics::StereoGains limiterGains { limiterGain };
             auto monoLimiterGain = limiterGain[0];

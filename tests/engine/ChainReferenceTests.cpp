@@ -474,7 +474,18 @@ namespace
 {
 // The programme through a processor prepared for 512, fed in host blocks of the given size, with
 // the compression moved at the start so the first blocks ramp.
-Buffer renderInBlocks (int hostBlock, bool moveCompression)
+// Quiet noise with a full-scale burst now and then: the limiter busy for a moment, then idle.
+Buffer quietWithBursts (int numSamples)
+{
+    auto buffer = driftingNoise (2, numSamples, 0.02f);
+    for (int start = 700; start + 40 < numSamples; start += 1900)
+        for (int i = start; i < start + 40; ++i)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, i, (i % 2 == 0 ? 1.0f : -1.0f) * (c == 0 ? 1.0f : 0.7f));
+    return buffer;
+}
+
+Buffer renderInBlocks (int hostBlock, bool moveCompression, bool bursts = false)
 {
     P p;
     for (const auto& [id, value] : { std::pair { ParamIDs::limiterButton, 1.0f }, std::pair { ParamIDs::outputGain, 6.0f },
@@ -485,7 +496,7 @@ Buffer renderInBlocks (int hostBlock, bool moveCompression)
     if (moveCompression)
         p.apvts.getRawParameterValue (ParamIDs::velkCompression)->store (3.0f);
 
-    auto buffer = driftingNoise (2, 8192, 1.0f);
+    auto buffer = bursts ? quietWithBursts (8192) : driftingNoise (2, 8192, 1.0f);
     juce::MidiBuffer midi;
     for (int start = 0; start < buffer.getNumSamples(); start += hostBlock)
     {
@@ -516,11 +527,18 @@ struct ForcedPath
 } // namespace
 
 // Where a frame falls in a host block, or in a vector of the stateless kernels, never changes it.
+// The same holds where the limiter works and rests in turns, as it then takes its idle path for
+// some stretches of a block and not for others.
 TEST (ChainReference, SettledOutputDoesNotDependOnTheHostBlockSize)
 {
-    const auto reference = renderInBlocks (512, false);
-    for (const auto hostBlock : { 64, 333, 1 })
-        expectBitForBit (renderInBlocks (hostBlock, false), reference, "host blocks of " + std::to_string (hostBlock));
+    for (const auto bursts : { false, true })
+    {
+        const auto reference = renderInBlocks (512, false, bursts);
+        for (const auto hostBlock : { 64, 333, 1 })
+            expectBitForBit (renderInBlocks (hostBlock, false, bursts), reference,
+                             (bursts ? "quiet with bursts, host blocks of " : "host blocks of ")
+                                 + std::to_string (hostBlock));
+    }
 }
 
 // The AVX2 kernels and the SSE2 kernels are one function: the same output from either, settled
