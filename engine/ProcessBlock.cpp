@@ -32,7 +32,7 @@ void takePeaks (Lanes& peaks, Lanes samples) noexcept
     peaks = larger ? magnitudes : peaks;
 }
 
-// Whether the settled limiter would leave a chunk as it is: every sample under its threshold, so
+// Whether the limiter, its ramps settled, would leave a chunk as it is: every sample under its threshold, so
 // every target is unity; every gain where a step towards unity leaves it, and unity once narrowed;
 // and a channel mode that blends nothing (for a blend of the linked and the per-channel results
 // rounds). NaN fails the comparison and takes the full path.
@@ -323,6 +323,10 @@ void VelkAudioProcessor::stepRamps (int numFrames, float sampleRate) noexcept
     constexpr auto lpfCutoff = indexOfRamp (&VelkAudioProcessor::lpfCutoffRamp);
     static_assert (std::max ({ bell, hpfCutoff, lpfCutoff }) < numChainRamps);
 
+    s.limiterSettled = arrivals[indexOfRamp (&VelkAudioProcessor::limiterEnableRamp)] == notMoving
+                       && arrivals[indexOfRamp (&VelkAudioProcessor::limiterReleaseRamp)] == notMoving
+                       && arrivals[indexOfRamp (&VelkAudioProcessor::dualMonoRamp)] == notMoving;
+
     const auto bellArrival = arrivals[bell];
     const auto cutoffArrival = std::max (arrivals[hpfCutoff], arrivals[lpfCutoff]);
 
@@ -533,7 +537,7 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
 
         // The limiter. Idle, it is the identity, and a chunk takes only the one step that turns a
         // negative zero positive, as the limiter's own arithmetic does.
-        if (limiterActive && ! ramping && limiterIdle (s.wet.data(), n, settled, limiterGain, stereo))
+        if (limiterActive && (! ramping || s.limiterSettled) && limiterIdle (s.wet.data(), n, values (0), limiterGain, stereo))
         {
             for (int i = 0; i < n; ++i)
                 s.wet[(size_t) i] = s.wet[(size_t) i] + 0.0f;
