@@ -528,16 +528,16 @@ struct ForcedPath
 
 // Where a frame falls in a host block, or in a vector of the stateless kernels, never changes it.
 // The same holds where the limiter works and rests in turns, as it then takes its idle path for
-// some stretches of a block and not for others.
-TEST (ChainReference, SettledOutputDoesNotDependOnTheHostBlockSize)
+// some stretches of a block and not for others, settled or while the compression glides.
+TEST (ChainReference, OutputDoesNotDependOnTheHostBlockSize)
 {
-    for (const auto bursts : { false, true })
+    for (const auto& [moving, bursts] : { std::pair { false, false }, { false, true }, { true, true } })
     {
-        const auto reference = renderInBlocks (512, false, bursts);
+        const auto reference = renderInBlocks (512, moving, bursts);
         for (const auto hostBlock : { 64, 333, 1 })
-            expectBitForBit (renderInBlocks (hostBlock, false, bursts), reference,
-                             (bursts ? "quiet with bursts, host blocks of " : "host blocks of ")
-                                 + std::to_string (hostBlock));
+            expectBitForBit (renderInBlocks (hostBlock, moving, bursts), reference,
+                             std::string (moving ? "gliding, " : "") + (bursts ? "quiet with bursts, " : "")
+                                 + "host blocks of " + std::to_string (hostBlock));
     }
 }
 
