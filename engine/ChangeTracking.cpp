@@ -10,24 +10,57 @@ float clampedValue (const juce::RangedAudioParameter& parameter) noexcept
 {
     return juce::jlimit (0.0f, 1.0f, parameter.getValue());
 }
+
+// Two normalised values of a parameter compared as the editor shows them.
+bool equalAtResolution (const juce::RangedAudioParameter& parameter, VelkAudioProcessor::DisplayResolution resolution,
+                        float a, float b) noexcept
+{
+    const auto& range = parameter.getNormalisableRange();
+    return VelkAudioProcessor::quantiseForDisplay (resolution, (double) range.convertFrom0to1 (a))
+           == VelkAudioProcessor::quantiseForDisplay (resolution, (double) range.convertFrom0to1 (b));
+}
 } // namespace
 
-// Two values are "the same" when the editor would show the same text for them, so nudging a
-// control back to where it was clears the change marker.
-double VelkAudioProcessor::quantiseForDisplay (const juce::String& parameterID, double x) noexcept
+VelkAudioProcessor::DisplayResolution VelkAudioProcessor::displayResolutionOf (const juce::String& parameterID) noexcept
 {
     if (parameterID == ParamIDs::hpfHz)
-        return std::round ((float) x) < filterMinHz ? -1.0 : (double) juce::roundToInt (x);
+        return DisplayResolution::highPassCutoff;
     if (parameterID == ParamIDs::lpfHz)
-        return std::round ((float) x) > filterMaxHz ? -1.0 : (double) juce::roundToInt (x);
+        return DisplayResolution::lowPassCutoff;
     if (parameterID == ParamIDs::velkCompression)
-        return (double) juce::roundToInt (10.0 * x);
+        return DisplayResolution::tenths;
     if (parameterID == ParamIDs::globalMix || parameterID == ParamIDs::limiterButton
         || parameterID == ParamIDs::filterButton || parameterID == ParamIDs::wetPolarity
         || parameterID == ParamIDs::channelMode)
-        return (double) juce::roundToInt (x);
+        return DisplayResolution::whole;
+
+    return DisplayResolution::hundredths;
+}
+
+// Two values are "the same" when the editor would show the same text for them, so nudging a
+// control back to where it was clears the change marker.
+double VelkAudioProcessor::quantiseForDisplay (DisplayResolution resolution, double x) noexcept
+{
+    switch (resolution)
+    {
+        case DisplayResolution::highPassCutoff:
+            return std::round ((float) x) < filterMinHz ? -1.0 : (double) juce::roundToInt (x);
+        case DisplayResolution::lowPassCutoff:
+            return std::round ((float) x) > filterMaxHz ? -1.0 : (double) juce::roundToInt (x);
+        case DisplayResolution::tenths:
+            return (double) juce::roundToInt (10.0 * x);
+        case DisplayResolution::whole:
+            return (double) juce::roundToInt (x);
+        case DisplayResolution::hundredths:
+            break;
+    }
 
     return std::nearbyint (100.0 * x) / 100.0;
+}
+
+double VelkAudioProcessor::quantiseForDisplay (const juce::String& parameterID, double x) noexcept
+{
+    return quantiseForDisplay (displayResolutionOf (parameterID), x);
 }
 
 bool VelkAudioProcessor::valuesEqualAtDisplayResolution (const juce::AudioProcessorValueTreeState& state,
@@ -42,15 +75,14 @@ bool VelkAudioProcessor::valuesEqualAtDisplayResolution (const juce::AudioProces
 bool VelkAudioProcessor::valuesEqualAtDisplayResolution (const juce::RangedAudioParameter& parameter, float a,
                                                          float b) noexcept
 {
-    const auto& range = parameter.getNormalisableRange();
-    return quantiseForDisplay (parameter.paramID, (double) range.convertFrom0to1 (a))
-           == quantiseForDisplay (parameter.paramID, (double) range.convertFrom0to1 (b));
+    return equalAtResolution (parameter, displayResolutionOf (parameter.paramID), a, b);
 }
 
 // May run on the audio thread (host automation): atomics only, no lock, no allocation. Under
 // automation it runs for every moved parameter in every block, so the common case is kept short:
 // the tree passes the parameter's own ID, found by the address of its text before any comparison
-// of characters, and the clock is read only while a hold-off is pending.
+// of characters, its display resolution was worked out up front, and the clock is read only while
+// a hold-off is pending.
 void VelkAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
     const auto s = getActiveSlot();
@@ -72,8 +104,8 @@ void VelkAudioProcessor::parameterChanged (const juce::String& parameterID, floa
     {
         const auto i = (size_t) index;
         const auto& parameter = *trackedParameters[i];
-        const auto equal = valuesEqualAtDisplayResolution (parameter, clampedValue (parameter),
-                                                           slotBaselines[(size_t) s][i].load (std::memory_order_relaxed));
+        const auto equal = equalAtResolution (parameter, trackedResolutions[i], clampedValue (parameter),
+                                              slotBaselines[(size_t) s][i].load (std::memory_order_relaxed));
 
         auto& mask = slotDirtyMask[(size_t) s];
         auto bits = mask.load (std::memory_order_relaxed);

@@ -43,6 +43,7 @@ VelkAudioProcessor::VelkAudioProcessor()
     for (size_t i = 0; i < trackedParameterIds.size(); ++i)
     {
         trackedParameters[i] = apvts.getParameter (trackedParameterIds[i]);
+        trackedResolutions[i] = displayResolutionOf (trackedParameterIds[i]);
         if (trackedParameters[i] != nullptr)
             apvts.addParameterListener (trackedParameterIds[i], this);
     }

@@ -97,6 +97,11 @@ public:
     static bool valuesEqualAtDisplayResolution (const juce::RangedAudioParameter& parameter, float a, float b) noexcept;
     static double quantiseForDisplay (const juce::String& parameterID, double plainValue) noexcept;
 
+    // How finely the editor shows a parameter, worked out from its ID once, not on every change.
+    enum class DisplayResolution { hundredths, whole, tenths, highPassCutoff, lowPassCutoff };
+    static DisplayResolution displayResolutionOf (const juce::String& parameterID) noexcept;
+    static double quantiseForDisplay (DisplayResolution, double plainValue) noexcept;
+
     //==============================================================================
     // Saved state (ProcessorState.cpp).
     static constexpr int maxStateChunkBytes = 4194304;
@@ -211,6 +216,7 @@ public:
 
     std::array<juce::String, numTrackedParameters> trackedParameterIds;
     std::array<juce::RangedAudioParameter*, numTrackedParameters> trackedParameters {};
+    std::array<DisplayResolution, numTrackedParameters> trackedResolutions {};
 
     std::atomic<std::uint32_t> holdOffDeadlineMs { 0 };
     std::atomic<std::uint32_t> uiShortcutsFlags { 1 };
