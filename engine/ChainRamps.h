@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 struct ChainRamp
 {
@@ -63,8 +64,19 @@ constexpr bool eachRampAndFieldOnce()
 
     return true;
 }
+
+// The ramps are stepped together into whole rows of FrameValues, so the list must name the fields
+// in the order they are declared: aggregate initialisation fills them in that order.
+template <std::size_t... index>
+constexpr bool fieldsInListOrder (std::index_sequence<index...>)
+{
+    constexpr FrameValues positional { (float) index... };
+    return ((positional.*(chainRamps[index].value) == (float) index) && ...);
+}
 } // namespace chain_ramp_checks
 
 // FrameValues holds floats only, so its size counts its fields.
 static_assert (sizeof (FrameValues) == numChainRamps * sizeof (float), "every field of FrameValues needs its ramp");
 static_assert (chain_ramp_checks::eachRampAndFieldOnce(), "a ramp or a field of FrameValues is listed twice");
+static_assert (chain_ramp_checks::fieldsInListOrder (std::make_index_sequence<numChainRamps>()),
+               "the list names the fields of FrameValues out of their order");

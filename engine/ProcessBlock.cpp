@@ -272,50 +272,18 @@ FrameValues VelkAudioProcessor::settledFrameValues() const noexcept
     return values;
 }
 
-namespace
-{
-constexpr int notMoving = -1;
-constexpr int stillMoving = std::numeric_limits<int>::max();
-
-// Steps one ramp through a chunk, filling its column of the frame values, and says at which frame
-// it arrives: notMoving, a frame of the chunk, or stillMoving.
-int stepColumn (VelkAudioProcessor::Ramp& ramp, float FrameValues::*field, FrameValues* values, int numFrames) noexcept
-{
-    if (! ramp.isSmoothing())
-    {
-        const auto target = ramp.getTargetValue();
-        for (int i = 0; i < numFrames; ++i)
-            values[i].*field = target;
-        return notMoving;
-    }
-
-    // A copy the stores below cannot alias stays in registers.
-    auto stepping = ramp;
-    auto arrival = stillMoving;
-    for (int i = 0; i < numFrames; ++i)
-    {
-        values[i].*field = stepping.getNextValue();
-        if (arrival == stillMoving && ! stepping.isSmoothing())
-            arrival = i;
-    }
-
-    ramp = stepping;
-    return arrival;
-}
-} // namespace
-
-// Steps every ramp through the frames of a chunk, one ramp at a time, then redesigns the moving
-// filters every 32 frames and once more when their ramps arrive, noting each new design and its
-// frame for the filter stages.
+// Steps every ramp through the frames of a chunk, then redesigns the moving filters every 32 frames
+// and once more when their ramps arrive, noting each new design and its frame for the filter stages.
 void VelkAudioProcessor::stepRamps (int numFrames, float sampleRate) noexcept
 {
     constexpr int redesignInterval = 31;
     auto& s = *blockScratch;
     s.numBellDesigns = s.numCutoffDesigns = 0;
 
-    std::array<int, numChainRamps> arrivals {};
+    std::array<Ramp*, numChainRamps> ramps {};
     for (size_t r = 0; r < numChainRamps; ++r)
-        arrivals[r] = stepColumn (this->*chainRamps[r].ramp, chainRamps[r].value, s.values.data(), numFrames);
+        ramps[r] = &(this->*chainRamps[r].ramp);
+    const auto arrivals = Ramp::stepTogether (ramps, s.values.data(), numFrames);
 
     // The cutoffs arrive together when the later of the two does.
     constexpr auto bell = indexOfRamp (&VelkAudioProcessor::bassBellRamp);
@@ -323,9 +291,9 @@ void VelkAudioProcessor::stepRamps (int numFrames, float sampleRate) noexcept
     constexpr auto lpfCutoff = indexOfRamp (&VelkAudioProcessor::lpfCutoffRamp);
     static_assert (std::max ({ bell, hpfCutoff, lpfCutoff }) < numChainRamps);
 
-    s.limiterSettled = arrivals[indexOfRamp (&VelkAudioProcessor::limiterEnableRamp)] == notMoving
-                       && arrivals[indexOfRamp (&VelkAudioProcessor::limiterReleaseRamp)] == notMoving
-                       && arrivals[indexOfRamp (&VelkAudioProcessor::dualMonoRamp)] == notMoving;
+    s.limiterSettled = arrivals[indexOfRamp (&VelkAudioProcessor::limiterEnableRamp)] == Ramp::notMoving
+                       && arrivals[indexOfRamp (&VelkAudioProcessor::limiterReleaseRamp)] == Ramp::notMoving
+                       && arrivals[indexOfRamp (&VelkAudioProcessor::dualMonoRamp)] == Ramp::notMoving;
 
     const auto bellArrival = arrivals[bell];
     const auto cutoffArrival = std::max (arrivals[hpfCutoff], arrivals[lpfCutoff]);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ChainFilters.h"
+#include "engine/LinearRamp.h"
 #include "engine/MessageThreadPoller.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PresetStore.h"
@@ -122,7 +123,7 @@ public:
     //==============================================================================
     // Signal chain: set-up (SignalChainSetup.cpp), stages (DynamicsStages.h), block loop
     // (ProcessBlock.cpp), meters (Metering.cpp).
-    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using Ramp = LinearRamp;
     using FilterPair = std::array<Biquad<float>, 2>;
     using BellPair = std::array<Biquad<double>, 2>;
     using UserFilter = ::UserFilter;
