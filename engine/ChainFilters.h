@@ -11,8 +11,10 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 // A second-order section sharing its coefficient object with its pair partner.
 template <typename Sample>
@@ -208,14 +210,14 @@ private:
     Lanes g {}, gPlusR2 {}, h {}, s1 {}, s2 {};
 };
 
-// Fractional delay with linear interpolation, two channels.
+// Fractional delay with linear interpolation, both channels of a frame side by side.
 class AlignmentDelayLine
 {
 public:
     void setMaximumDelayInSamples (int maxDelayInSamples)
     {
         totalSize = std::max (4, maxDelayInSamples + 1);
-        buffer.setSize (2, totalSize, false, false, true);
+        frames.assign ((size_t) totalSize, Lanes {});
         reset();
     }
 
@@ -224,14 +226,14 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
         jassertquiet (spec.numChannels <= 2);
-        buffer.setSize (2, totalSize, false, false, true);
+        frames.assign ((size_t) totalSize, Lanes {});
         reset();
     }
 
     void reset() noexcept
     {
-        writePos = readPos = { 0, 0 };
-        buffer.clear();
+        writePos = readPos = 0;
+        std::fill (frames.begin(), frames.end(), Lanes {});
     }
 
     void setDelay (float delayInSamples) noexcept
@@ -243,19 +245,13 @@ public:
 
     float getDelay() const noexcept { return delay; }
 
-    void pushSample (int channel, float sample) noexcept
+    // Takes a frame in and gives the frame from the set delay ago.
+    Lanes process (Lanes frame) noexcept
     {
-        auto& position = writePos[(size_t) channel];
-        buffer.getWritePointer (channel)[position] = sample;
-        position = position == 0 ? totalSize - 1 : position - 1;
-    }
+        frames[(size_t) writePos] = frame;
+        writePos = writePos == 0 ? totalSize - 1 : writePos - 1;
 
-    float popSample (int channel) noexcept
-    {
-        const auto* data = buffer.getReadPointer (channel);
-        auto& position = readPos[(size_t) channel];
-
-        auto index1 = position + delayInt;
+        auto index1 = readPos + delayInt;
         auto index2 = index1 + 1;
         if (index2 >= totalSize)
         {
@@ -263,9 +259,9 @@ public:
             index2 = wrap (index2);
         }
 
-        const auto value1 = data[index1];
-        const auto value2 = data[index2];
-        position = position == 0 ? totalSize - 1 : position - 1;
+        const auto value1 = frames[(size_t) index1];
+        const auto value2 = frames[(size_t) index2];
+        readPos = readPos == 0 ? totalSize - 1 : readPos - 1;
         return value1 + delayFrac * (value2 - value1);
     }
 
@@ -273,8 +269,7 @@ private:
     // Indices never reach twice the size, so one subtraction is the modulo.
     int wrap (int index) const noexcept { return index >= totalSize ? index - totalSize : index; }
 
-    juce::AudioBuffer<float> buffer;
-    std::array<int, 2> writePos {}, readPos {};
-    int totalSize = 4, delayInt = 0;
+    std::vector<Lanes> frames;
+    int writePos = 0, readPos = 0, totalSize = 4, delayInt = 0;
     float delay = 0.0f, delayFrac = 0.0f;
 };

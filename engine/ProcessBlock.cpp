@@ -538,13 +538,7 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
             if constexpr (ramping)
                 alignmentDelay.setDelay (limitDelay (v.delay));
 
-            Lanes wet {};
-            for (int c = 0; c < numChannels; ++c)
-            {
-                alignmentDelay.pushSample (c, s.wet[(size_t) i][c]);
-                wet[c] = alignmentDelay.popSample (c);
-            }
-
+            const auto wet = alignmentDelay.process (s.wet[(size_t) i]);
             const auto dry = s.dry[(size_t) i];
             const auto out = dry + (wet * v.polarity - dry) * (v.wet * v.mix);
             inL[i] = out[0];
