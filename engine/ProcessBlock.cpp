@@ -32,10 +32,10 @@ void takePeaks (Lanes& peaks, Lanes samples) noexcept
     peaks = larger ? magnitudes : peaks;
 }
 
-// Whether the limiter, its ramps settled, would leave a chunk as it is: every sample under its threshold, so
-// every target is unity; every gain where a step towards unity leaves it, and unity once narrowed;
-// and a channel mode that blends nothing (for a blend of the linked and the per-channel results
-// rounds). NaN fails the comparison and takes the full path.
+// Whether the limiter, its ramps settled, would leave a chunk as it is: every sample under its
+// threshold, so every target is unity; every gain where a step towards unity leaves it, and unity
+// once narrowed; and a channel mode wholly linked or wholly per channel, as a blend of the two
+// rounds. NaN fails the comparison and takes the full path.
 bool limiterIdle (const Lanes* frames, int numFrames, const FrameValues& v,
                   const VelkAudioProcessor::StageGains& gains, bool stereo) noexcept
 {
@@ -505,7 +505,9 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
 
         // The limiter. Idle, it is the identity, and a chunk takes only the one step that turns a
         // negative zero positive, as the limiter's own arithmetic does.
-        if (limiterActive && (! ramping || s.limiterSettled) && limiterIdle (s.wet.data(), n, values (0), limiterGain, stereo))
+        const auto limiterAtRest = limiterActive && (! ramping || s.limiterSettled)
+                                   && limiterIdle (s.wet.data(), n, values (0), limiterGain, stereo);
+        if (limiterAtRest)
         {
             for (int i = 0; i < n; ++i)
                 s.wet[(size_t) i] = s.wet[(size_t) i] + 0.0f;
