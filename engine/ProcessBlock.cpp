@@ -380,8 +380,8 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
 
     UserFilterRun preHigh { preHighPass, numChannels }, preLow { preLowPass, numChannels };
     UserFilterRun postHigh { postHighPass, numChannels }, postLow { postLowPass, numChannels };
-    BiquadPairRun<float, Lanes> inputHigh { inputHighPass, numChannels };
-    BiquadPairRun<float, Lanes> postCompressorHigh { postCompressorHighPass, numChannels };
+    BiquadPairRun<double, LanesD> inputHigh { inputHighPass, numChannels };
+    BiquadPairRun<double, LanesD> postCompressorHigh { postCompressorHighPass, numChannels };
     BiquadPairRun<float, Lanes> bandLimit { bandLimitLowPass, numChannels };
     BiquadPairRun<double, LanesD> bell { bassBell, numChannels };
 
@@ -419,7 +419,7 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
             x = userFilters (preHigh, preLow, x, v.hpfActive, v.lpfActive, 1.0f - v.post);
 
             s.dry[(size_t) i] = dry;
-            s.wet[(size_t) i] = inputHigh.process (x);
+            s.wet[(size_t) i] = lanes::narrow (inputHigh.process (lanes::widen (x)));
         }
 
         // The compressor's targets depend on the sample alone, so they are computed for the whole
@@ -463,7 +463,7 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
                     x[0] = dynamics::compressMono (x[0], s.targets[(size_t) (2 * i)], monoGain, settings);
                 }
 
-                x = bandLimit.process (postCompressorHigh.process (x));
+                x = bandLimit.process (lanes::narrow (postCompressorHigh.process (lanes::widen (x))));
                 s.wet[(size_t) i] = x * (v.level * v.trim) * fixedTrimGain;
             }
             if constexpr (stereo)

@@ -20,8 +20,8 @@ constexpr double bypassAndBellRampSeconds = 0.03;
 constexpr double modeRampSeconds = (double) 0.023f;
 constexpr double polarityRampSeconds = (double) 0.05f;
 
-template <typename Coefficients>
-void assignCoefficients (VelkAudioProcessor::FilterPair& pair, Coefficients coefficients)
+template <typename Pair, typename Coefficients>
+void assignCoefficients (Pair& pair, Coefficients coefficients)
 {
     for (auto& filter : pair)
     {
@@ -178,17 +178,17 @@ void VelkAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     dualMonoSeen = defs::channelMode.readRaw (channelModeValue) == 1 ? 1 : 0;
     dualMonoRamp.setCurrentAndTargetValue ((float) dualMonoSeen);
 
-    for (auto* pair : { &inputHighPass, &postCompressorHighPass, &bandLimitLowPass })
+    for (auto* pair : { &inputHighPass, &postCompressorHighPass, &bassBell })
         for (auto& filter : *pair)
             filter.reset();
-    for (auto& filter : bassBell)
+    for (auto& filter : bandLimitLowPass)
         filter.reset();
 
-    using IirCoefficients = juce::dsp::IIR::Coefficients<float>;
-    assignCoefficients (inputHighPass, IirCoefficients::makeHighPass (fs, 20.0f, 0.7f));
-    assignCoefficients (postCompressorHighPass, IirCoefficients::makeHighPass (fs, 12.0f, 0.707f));
-    assignCoefficients (bandLimitLowPass,
-                        IirCoefficients::makeLowPass (fs, std::min (maxCutoffFractionOfRate * fsf, 20000.0f), 0.7f));
+    using LowCoefficients = juce::dsp::IIR::Coefficients<double>;
+    assignCoefficients (inputHighPass, LowCoefficients::makeHighPass (fs, 20.0, 0.7));
+    assignCoefficients (postCompressorHighPass, LowCoefficients::makeHighPass (fs, 12.0, 0.707));
+    assignCoefficients (bandLimitLowPass, juce::dsp::IIR::Coefficients<float>::makeLowPass (
+                                              fs, std::min (maxCutoffFractionOfRate * fsf, 20000.0f), 0.7f));
 
     // User filters.
     const auto hpfValue = defs::hpfHz.readRaw (hpfHzValue);

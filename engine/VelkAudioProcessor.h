@@ -124,8 +124,10 @@ public:
     // Signal chain: set-up (SignalChainSetup.cpp), stages (DynamicsStages.h), block loop
     // (ProcessBlock.cpp), meters (Metering.cpp).
     using Ramp = LinearRamp;
+    // Filters tuned low, the bell and the high-passes at 12 and 20 Hz, run in double precision: in
+    // single precision their rounding errors circulate for thousands of samples.
     using FilterPair = std::array<Biquad<float>, 2>;
-    using BellPair = std::array<Biquad<double>, 2>;
+    using LowFilterPair = std::array<Biquad<double>, 2>;
     using UserFilter = ::UserFilter;
 
     struct CompressionShape
@@ -225,8 +227,9 @@ public:
     std::atomic<bool> loadingState { false };
 
     // Signal-chain state; owned by the audio thread while audio runs.
-    FilterPair inputHighPass, postCompressorHighPass, bandLimitLowPass;
-    BellPair bassBell;
+    LowFilterPair inputHighPass, postCompressorHighPass;
+    FilterPair bandLimitLowPass;
+    LowFilterPair bassBell;
     Ramp bassBellRamp;
     float bassBellDesignedDb = -1.0f;
     int bassBellRedesignCountdown = 0;

@@ -189,14 +189,14 @@ private:
             auto s = dry[(size_t) ch] * inputGain;
             if (1.0f - post > stageEpsilon)
                 s = userFilters (preHighPass, preLowPass, ch, s, 1.0f - post);
-            x[(size_t) ch] = inputHighPass[(size_t) ch].processSample (s);
+            x[(size_t) ch] = (float) inputHighPass[(size_t) ch].processSample ((double) s);
         }
 
         compress (x);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            auto s = postCompressorHighPass[(size_t) ch].processSample (x[(size_t) ch]);
+            auto s = (float) postCompressorHighPass[(size_t) ch].processSample ((double) x[(size_t) ch]);
             s = bandLimitLowPass[(size_t) ch].processSample (s);
             s = s * levelTimesTrim * fixedTrimGain;
             if (wet > stageEpsilon)
@@ -277,7 +277,8 @@ private:
     const bool stereo;
     const Maths maths;
     P stages;
-    std::array<juce::dsp::IIR::Filter<float>, 2> inputHighPass, postCompressorHighPass, bandLimitLowPass;
+    std::array<juce::dsp::IIR::Filter<double>, 2> inputHighPass, postCompressorHighPass;
+    std::array<juce::dsp::IIR::Filter<float>, 2> bandLimitLowPass;
     std::array<juce::dsp::IIR::Filter<double>, 2> bell;
     FrameworkFilter preHighPass, preLowPass, postHighPass, postLowPass;
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
@@ -359,6 +360,11 @@ void expectBlockLoopMatchesReference (const Case& c)
     std::cout << "[          ] " << c.name << ": from the C library's maths " << inDb (difference)
               << ", one-ulp envelope " << inDb (envelope) << (curveUsed ? "" : " (gain curve unused)") << std::endl;
     EXPECT_LE (difference, allowed) << "one-ulp envelope " << envelope;
+
+    // One ulp upstream is a rounding error downstream too: no stage may amplify it, as the high-
+    // passes tuned low did in single precision (to -60 dBFS), their rounding errors circulating for
+    // thousands of samples.
+    EXPECT_LE (envelope, 1.0e-5f) << "a one-ulp change moved the output by " << inDb (envelope);
 }
 } // namespace
 

@@ -427,6 +427,7 @@ TEST (SignalChainSetup, UserFilterCutoffsChangeOnlyWhenNewOrForced)
 TEST (SignalChainSetup, FixedFiltersAndBellAreDesignedForTheRate)
 {
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using LowCoefficients = juce::dsp::IIR::Coefficients<double>;
 
     for (const auto rate : { 32000.0, 44100.0, 96000.0 })
     {
@@ -435,17 +436,20 @@ TEST (SignalChainSetup, FixedFiltersAndBellAreDesignedForTheRate)
         p.velkCompressionValue->store (10.0f);
         p.prepareToPlay (rate, 512);
 
-        const auto bandLimit = std::min (0.49f * (float) rate, 20000.0f);
-        const std::pair<P::FilterPair*, Coefficients::Ptr> fixed[] = {
-            { &p.inputHighPass, Coefficients::makeHighPass (rate, 20.0f, 0.7f) },
-            { &p.postCompressorHighPass, Coefficients::makeHighPass (rate, 12.0f, 0.707f) },
-            { &p.bandLimitLowPass, Coefficients::makeLowPass (rate, bandLimit, 0.7f) },
+        // The high-passes tuned low are designed and run in double precision.
+        const std::pair<P::LowFilterPair*, LowCoefficients::Ptr> low[] = {
+            { &p.inputHighPass, LowCoefficients::makeHighPass (rate, 20.0, 0.7) },
+            { &p.postCompressorHighPass, LowCoefficients::makeHighPass (rate, 12.0, 0.707) },
         };
-        for (auto& [pair, expected] : fixed)
+        for (auto& [pair, expected] : low)
         {
             EXPECT_EQ ((*pair)[0].coefficients, (*pair)[1].coefficients);
             expectSameCoefficients (*(*pair)[0].coefficients, *expected);
         }
+
+        const auto bandLimit = std::min (0.49f * (float) rate, 20000.0f);
+        EXPECT_EQ (p.bandLimitLowPass[0].coefficients, p.bandLimitLowPass[1].coefficients);
+        expectSameCoefficients (*p.bandLimitLowPass[0].coefficients, *Coefficients::makeLowPass (rate, bandLimit, 0.7f));
 
         EXPECT_EQ (p.bassBell[0].coefficients, p.bassBell[1].coefficients);
         EXPECT_EQ (p.bassBellDesignedDb, 3.0f);
