@@ -1,4 +1,5 @@
 #include "editor/SlotStateClipboard.h"
+#include "engine/BlobCopy.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterTree.h"
 #include "editor/EditorTestSupport.h"
@@ -185,7 +186,7 @@ TEST_F (StateMenu, AClipboardThatDoesNotParseDisablesPasteAndPastesNothing)
         {
             auto& clipboard = getSlotStateClipboard();
             const juce::ScopedLock lock (clipboard.lock);
-            clipboard.blob = c.blob;
+            copyBlob (clipboard.blob, c.blob);
             clipboard.presetName = "User/Junk";
         }
 
