@@ -118,12 +118,25 @@ std::array<int, numRamps> LinearRamp::stepTogether (const std::array<LinearRamp*
         arrivals[r] = ramp.countdown <= 0 ? notMoving : ramp.countdown <= numFrames ? ramp.countdown - 1 : stillMoving;
     }
 
+    // A ramp at rest gives its target, which is where it rests, so a group of four at rest gives the
+    // same values in every frame: only the groups with a ramp moving are stepped.
+    alignas (16) std::array<float, groups * 4> row;
+    std::array<std::size_t, groups> moving {};
+    std::size_t numMoving = 0;
+    for (std::size_t g = 0; g < groups; ++g)
+    {
+        std::memcpy (row.data() + 4 * g, &current[g], sizeof (Values));
+        const auto anyMoving = countdown[g] > 0;
+        if (anyMoving[0] != 0 || anyMoving[1] != 0 || anyMoving[2] != 0 || anyMoving[3] != 0)
+            moving[numMoving++] = g;
+    }
+
     for (int i = 0; i < numFrames; ++i)
     {
-        alignas (16) std::array<float, groups * 4> row;
-        for (std::size_t g = 0; g < groups; ++g)
+        for (std::size_t m = 0; m < numMoving; ++m)
         {
-            // getNextValue on four ramps: a ramp at rest gives its target, which is where it rests.
+            // getNextValue on four ramps.
+            const auto g = moving[m];
             countdown[g] += countdown[g] > 0; // a true comparison is -1
             current[g] = countdown[g] > 0 ? current[g] + step[g] : target[g];
             std::memcpy (row.data() + 4 * g, &current[g], sizeof (Values));
