@@ -53,8 +53,8 @@ struct BlockScratch
     std::array<BellDesign, maxDesignsPerChunk> bellDesigns {};
     std::array<CutoffDesign, maxDesignsPerChunk> cutoffDesigns {};
     int numBellDesigns = 0, numCutoffDesigns = 0;
-    // No ramp of the limiter moves in the chunk.
-    bool limiterSettled = false;
+    // No ramp of the limiter moves in the chunk; the soft clip's does not.
+    bool limiterSettled = false, softClipSettled = false;
 
     // The next free entry; the count never passes the capacity, whatever the ramps do.
     template <typename Design>

@@ -295,6 +295,8 @@ void VelkAudioProcessor::stepRamps (int numFrames, float sampleRate) noexcept
                        && arrivals[indexOfRamp (&VelkAudioProcessor::limiterReleaseRamp)] == Ramp::notMoving
                        && arrivals[indexOfRamp (&VelkAudioProcessor::dualMonoRamp)] == Ramp::notMoving;
 
+    s.softClipSettled = arrivals[indexOfRamp (&VelkAudioProcessor::softClipRamp)] == Ramp::notMoving;
+
     const auto bellArrival = arrivals[bell];
     const auto cutoffArrival = std::max (arrivals[hpfCutoff], arrivals[lpfCutoff]);
 
@@ -475,10 +477,21 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
         // The saturation: tanh and the soft clip, with no state, over the whole chunk at once.
         if constexpr (ramping)
         {
-            stateless::driveTanh (wetSamples, reinterpret_cast<float*> (s.driven.data()), 2 * n);
+            auto* drivenSamples = reinterpret_cast<float*> (s.driven.data());
+            stateless::driveTanh (wetSamples, drivenSamples, 2 * n);
+
+            // A soft clip that holds still takes the vector kernel too; at zero it blends nothing.
+            const auto softClipHeld = s.softClipSettled;
+            if (softClipHeld && values (0).softClip > 0.0f)
+                stateless::softClip (drivenSamples, 2 * n, values (0).softClip);
+
             for (int i = 0; i < n; ++i)
-                if (const auto& v = values (i); v.wet > stageEpsilon)
-                    s.wet[(size_t) i] = dynamics::softClipBlend (s.driven[(size_t) i], v.softClip);
+            {
+                const auto& v = values (i);
+                const auto driven = s.driven[(size_t) i];
+                if (v.wet > stageEpsilon)
+                    s.wet[(size_t) i] = softClipHeld ? driven : dynamics::softClipBlend (driven, v.softClip);
+            }
         }
         else if (settled.wet > stageEpsilon)
         {
