@@ -18,8 +18,9 @@ struct FrameValues
     float limiterEnable, limiterRelease, dualMono;
 };
 
-// A block is processed in chunks, stage by stage: each stage's loop is short, so the processor
-// overlaps many frames of it, where one long loop over the whole chain would run a frame at a time.
+// A block is processed in chunks, a few stages to a loop: each loop is short, so the processor
+// overlaps many frames of it, where one long loop over the whole chain would run out of registers
+// and wait on one stage's feedback after another.
 struct BlockScratch
 {
     static constexpr int chunkFrames = 256;
