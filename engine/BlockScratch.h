@@ -46,9 +46,9 @@ struct BlockScratch
 
     std::array<Lanes, chunkFrames> dry {};
     alignas (32) std::array<Lanes, laneFloats / 2> wet {};
-    // Per sample, both channels interleaved as in wet: the compressor's targets, the saturation's
-    // tanh, and while they ramp the compressor's threshold and ratio.
-    alignas (32) std::array<float, laneFloats> targets {}, thresholds {}, ratios {};
+    // Per sample, both channels interleaved as in wet: the compressor's targets, and while they ramp
+    // the compressor's threshold and ratio and the soft clip's amount.
+    alignas (32) std::array<float, laneFloats> targets {}, thresholds {}, ratios {}, softClipAmounts {};
     alignas (32) std::array<Lanes, laneFloats / 2> driven {};
     std::array<FrameValues, chunkFrames> values {};
     std::array<BellDesign, maxDesignsPerChunk> bellDesigns {};

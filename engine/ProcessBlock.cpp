@@ -480,18 +480,20 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
             auto* drivenSamples = reinterpret_cast<float*> (s.driven.data());
             stateless::driveTanh (wetSamples, drivenSamples, 2 * n);
 
-            // A soft clip that holds still takes the vector kernel too; at zero it blends nothing.
-            const auto softClipHeld = s.softClipSettled;
-            if (softClipHeld && values (0).softClip > 0.0f)
+            if (s.softClipSettled)
+            {
                 stateless::softClip (drivenSamples, 2 * n, values (0).softClip);
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                    s.softClipAmounts[(size_t) (2 * i)] = s.softClipAmounts[(size_t) (2 * i + 1)] = values (i).softClip;
+                stateless::softClip (drivenSamples, 2 * n, s.softClipAmounts.data());
+            }
 
             for (int i = 0; i < n; ++i)
-            {
-                const auto& v = values (i);
-                const auto driven = s.driven[(size_t) i];
-                if (v.wet > stageEpsilon)
-                    s.wet[(size_t) i] = softClipHeld ? driven : dynamics::softClipBlend (driven, v.softClip);
-            }
+                if (values (i).wet > stageEpsilon)
+                    s.wet[(size_t) i] = s.driven[(size_t) i];
         }
         else if (settled.wet > stageEpsilon)
         {

@@ -41,6 +41,11 @@ void softClip (float* samples, int count, float amount) noexcept
         kernels().softClip (samples, roundedCount (count), amount);
 }
 
+void softClip (float* samples, int count, const float* amounts) noexcept
+{
+    kernels().rampingSoftClip (samples, roundedCount (count), amounts);
+}
+
 void compressorTargets (const float* samples, float* targets, int count, const CurveSettings& settings) noexcept
 {
     kernels().compressorTargets (samples, targets, roundedCount (count), settings);

@@ -38,6 +38,9 @@ void driveTanh (const float* in, float* out, int count) noexcept;
 // The soft clip blended in by amount, the same for every sample.
 void softClip (float* samples, int count, float amount) noexcept;
 
+// The same with an amount for each sample, while it ramps; at or below zero a sample stays as it is.
+void softClip (float* samples, int count, const float* amounts) noexcept;
+
 // The compressor's target gain for each sample, with settings fixed for the chunk.
 void compressorTargets (const float* samples, float* targets, int count, const CurveSettings&) noexcept;
 

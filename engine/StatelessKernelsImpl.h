@@ -32,15 +32,27 @@ struct Kernels
             xsimd::tanh (Batch (1.8f) * load (in + i)).store_unaligned (out + i);
     }
 
+    static Batch softClipOf (Batch x, Batch amount) noexcept
+    {
+        const auto k = Batch (3.0f) * amount + Batch (1.0f);
+        const auto u = clamp (k * x, -3.0f, 3.0f);
+        const auto z = u * (u * u + Batch (27.0f)) / (Batch (9.0f) * u * u + Batch (27.0f)) / k;
+        return x + (z - x) * Batch (0.2f) * amount;
+    }
+
     static void softClip (float* samples, int count, float amount) noexcept
     {
-        const auto k = 3.0f * amount + 1.0f;
+        for (int i = 0; i < count; i += width)
+            softClipOf (load (samples + i), Batch (amount)).store_unaligned (samples + i);
+    }
+
+    // An amount at or below zero leaves its sample as it is.
+    static void softClip (float* samples, int count, const float* amounts) noexcept
+    {
         for (int i = 0; i < count; i += width)
         {
-            const auto x = load (samples + i);
-            const auto u = clamp (Batch (k) * x, -3.0f, 3.0f);
-            const auto z = u * (u * u + Batch (27.0f)) / (Batch (9.0f) * u * u + Batch (27.0f)) / Batch (k);
-            (x + (z - x) * Batch (0.2f) * Batch (amount)).store_unaligned (samples + i);
+            const auto x = load (samples + i), amount = load (amounts + i);
+            xsimd::select (amount <= Batch (0.0f), x, softClipOf (x, amount)).store_unaligned (samples + i);
         }
     }
 
@@ -136,6 +148,7 @@ struct KernelTable
 {
     void (*driveTanh) (const float*, float*, int) noexcept;
     void (*softClip) (float*, int, float) noexcept;
+    void (*rampingSoftClip) (float*, int, const float*) noexcept;
     void (*compressorTargets) (const float*, float*, int, const CurveSettings&) noexcept;
     void (*rampingCompressorTargets) (const float*, float*, int, float, const float*, const float*) noexcept;
 };
@@ -144,7 +157,7 @@ template <class Arch>
 constexpr KernelTable tableFor() noexcept
 {
     using K = Kernels<Arch>;
-    return { &K::driveTanh, &K::softClip, &K::compressorTargets, &K::compressorTargets };
+    return { &K::driveTanh, &K::softClip, &K::softClip, &K::compressorTargets, &K::compressorTargets };
 }
 
 extern const KernelTable sse2Kernels;

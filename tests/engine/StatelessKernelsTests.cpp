@@ -57,6 +57,20 @@ constexpr Settings curveCases[] = {
     { "threshold -40 dB, ratio 1", 0.01f, 1.0f },
 };
 
+// A soft clip amount for each sample, taken from its bits, so a sample brings its own amount
+// wherever it falls: a third of them at or below zero.
+std::vector<float> softClipAmountsFor (const std::vector<float>& samples)
+{
+    std::vector<float> amounts (samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &samples[i], sizeof (bits));
+        amounts[i] = bits % 3 == 0 ? -(float) (bits % 2) : (float) (bits % 11) / 10.0f;
+    }
+    return amounts;
+}
+
 // Each kernel as the block loop calls it, by name.
 struct Kernel
 {
@@ -103,6 +117,13 @@ std::vector<Kernel> everyKernel()
                                 stateless::softClip (out.data(), (int) in.size(), amount);
                                 return out;
                             } });
+
+    kernels.push_back ({ "ramping soft clip, zero and above within a vector", [] (const std::vector<float>& in) {
+                            auto out = padded (in);
+                            const auto amounts = softClipAmountsFor (out);
+                            stateless::softClip (out.data(), (int) in.size(), amounts.data());
+                            return out;
+                        } });
     return kernels;
 }
 
@@ -150,17 +171,26 @@ TEST (StatelessKernels, StayWithinAFewUlpsOfTheCLibrary)
 TEST (StatelessKernels, SoftClipIsTheScalarFormulaBitForBit)
 {
     const auto samples = sweep();
+    const auto expectScalarFormula = [&samples] (const std::vector<float>& out, const std::vector<float>& amounts) {
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            const auto expected = P::softClipBlend (samples[i], amounts[i]);
+            ASSERT_EQ (std::memcmp (&out[i], &expected, sizeof (float)), 0)
+                << "amount " << amounts[i] << ", x " << samples[i] << ": " << out[i] << " but " << expected;
+        }
+    };
+
     for (const auto amount : { -1.0f, 0.0f, 0.0741f, 0.5f, 1.0f })
     {
         auto out = padded (samples);
         stateless::softClip (out.data(), (int) samples.size(), amount);
-        for (size_t i = 0; i < samples.size(); ++i)
-        {
-            const auto expected = P::softClipBlend (samples[i], amount);
-            ASSERT_EQ (std::memcmp (&out[i], &expected, sizeof (float)), 0)
-                << "amount " << amount << ", x " << samples[i] << ": " << out[i] << " but " << expected;
-        }
+        expectScalarFormula (out, std::vector<float> (samples.size(), amount));
     }
+
+    auto out = padded (samples);
+    const auto amounts = softClipAmountsFor (out);
+    stateless::softClip (out.data(), (int) samples.size(), amounts.data());
+    expectScalarFormula (out, amounts);
 }
 
 TEST (StatelessKernels, Avx2AndSse2GiveTheSameBits)
