@@ -239,7 +239,7 @@ public:
     void setDelay (float delayInSamples) noexcept
     {
         delay = juce::jlimit (0.0f, (float) getMaximumDelayInSamples(), delayInSamples);
-        delayInt = (int) std::floor (delay);
+        delayInt = (int) delay; // never negative, so truncation is the floor
         delayFrac = delay - (float) delayInt;
     }
 
