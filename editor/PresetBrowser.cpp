@@ -1,6 +1,7 @@
 #include "editor/VelkAudioProcessorEditor.h"
 
 #include "editor/PresetCalloutContent.h"
+#include "ui/UiClock.h"
 
 #include <algorithm>
 
@@ -234,10 +235,10 @@ void VelkAudioProcessorEditor::togglePresetBrowser()
 
 bool VelkAudioProcessorEditor::isBrowserReopenBlocked() const
 {
-    return juce::Time::getMillisecondCounter() < browserReopenTime;
+    return zarnok::ui::UiClock::nowMs() < browserReopenTime;
 }
 
 void VelkAudioProcessorEditor::blockBrowserReopen()
 {
-    browserReopenTime = juce::Time::getMillisecondCounter() + browserReopenBlockMs;
+    browserReopenTime = zarnok::ui::UiClock::nowMs() + browserReopenBlockMs;
 }

@@ -1,6 +1,7 @@
 #include "editor/PresetCalloutContent.h"
 #include "editor/VelkAudioProcessorEditor.h"
 #include "engine/FactoryPresets.h"
+#include "ui/UiClock.h"
 #include "ui/UiHarness.h"
 
 #include <thread>
@@ -279,6 +280,9 @@ TEST_F (PresetBrowser, ADisplayClickRightAfterAToggleCloseDoesNothingLaterItOpen
 {
     openWithDisplayClick();
 
+    // The block runs on the editor's clock, held still here, so however slowly the close goes by
+    // the second click still falls inside it.
+    zarnok::ui::ScopedClockOverride clock;
     window->click (displayCentre);
     ASSERT_TRUE (runUntil ([this] { return box() == nullptr; }));
     EXPECT_TRUE (editor->isBrowserReopenBlocked());
@@ -287,7 +291,8 @@ TEST_F (PresetBrowser, ADisplayClickRightAfterAToggleCloseDoesNothingLaterItOpen
     runFor (30);
     EXPECT_EQ (box(), nullptr);
 
-    ASSERT_TRUE (runUntil ([this] { return ! editor->isBrowserReopenBlocked(); }, 400));
+    clock.advance (250);
+    EXPECT_FALSE (editor->isBrowserReopenBlocked());
     openWithDisplayClick();
 }
 
