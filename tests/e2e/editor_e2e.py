@@ -10,6 +10,7 @@ instances in one velk-host (copy slot A's state in one, paste it into slot B of 
 
     editor_e2e.py --host velk-host --vst3 VELK.vst3 --standalone VELK --screenshots DIR
                   [--only vst3|standalone|presets|slots] [--sizes 75,100,...] [--flow-sizes 100,200]
+                  [--wait-scale N]
 
 Needs X (it starts its own Xvfb when there is no display or the display is too small for 200 %), xdotool,
 xwd and ImageMagick's convert. Screenshots of each run go to DIR: <app>-<percent>.png as it opened and
@@ -39,6 +40,9 @@ BORDER = 1
 NEEDED_SCREEN = (1200, 1056 + TITLE_BAR + 30 + 2 + 72 + 40)
 OWN_SCREEN = "1920x1400x24"
 CONVERT = "/usr/bin/convert"   # ImageMagick itself, whatever else is on PATH
+# Every wait for the programs under test is this many times its plain-build length (--wait-scale): a
+# sanitizer build does the same work several times slower.
+WAIT_SCALE = 1.0
 
 # In the editor's own 512 x 528 space.
 COMPRESSION_KNOB = (168, 152, 80, 80)
@@ -102,8 +106,12 @@ def crop_xwd(data, left, top, width, height):
     return bytes(pixels)
 
 
+def scaled(seconds):
+    return seconds * WAIT_SCALE
+
+
 def run(cmd, timeout=20, env=None):
-    result = subprocess.run(cmd, capture_output=True, timeout=timeout, env=env)
+    result = subprocess.run(cmd, capture_output=True, timeout=scaled(timeout), env=env)
     if result.returncode != 0:
         raise Failure(f"{' '.join(map(str, cmd))} failed ({result.returncode}): {result.stderr.decode(errors='replace')}")
     return result.stdout
@@ -122,13 +130,14 @@ def screen_size():
 
 
 def wait_until(condition, timeout, what):
+    timeout = scaled(timeout)
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout} s waiting for {what}")
+            raise Failure(f"timed out after {timeout:g} s waiting for {what}")
         time.sleep(0.05)
 
 
@@ -215,13 +224,13 @@ class AppRun:
     def stop(self):
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
-            self.process.wait(10)
+            self.process.wait(scaled(10))
         shutil.rmtree(self.home, ignore_errors=True)
 
     def records(self, key, timeout, condition=lambda fields: True, what=None):
         """Waits for a record from velk-host that meets the condition; records of other kinds or for another
         instance stay for a later wait."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + scaled(timeout)
         while True:
             while not self.lines.empty():
                 self.pending.append(self.lines.get())
@@ -256,7 +265,7 @@ class AppRun:
             if self.process.poll() is not None:
                 raise Failure(f"{self.kind} exited early ({self.process.returncode}):\n" + "\n".join(self.log[-40:]))
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
-                                   capture_output=True, timeout=10)
+                                   capture_output=True, timeout=scaled(10))
             return found.stdout.split()[0].decode() if found.returncode == 0 and found.stdout.split() else None
 
         self.window = wait_until(search, 30, f"the {self.kind} window")
@@ -303,7 +312,7 @@ class AppRun:
 
         if png:
             out = subprocess.run([CONVERT, "xwd:-", "-crop", f"{w}x{h}+{left}+{top}", "+repage", png],
-                                 input=xwd, capture_output=True, timeout=30)
+                                 input=xwd, capture_output=True, timeout=scaled(30))
             if out.returncode != 0:
                 raise Failure("convert failed: " + out.stderr.decode(errors="replace"))
             return None
@@ -354,15 +363,17 @@ class AppRun:
         """Two clicks on one spot within JUCE's 400 ms would make a double click."""
         time.sleep(0.45)
 
-    def settled_grab(self, patch):
-        """The patch once it has stopped changing (the bypass dimmer, for one, fades in over 250 ms)."""
-        previous = [self.grab(patch)]
+    def settled_grab(self, patch, quiet=0.3):
+        """The patch once it has not changed for `quiet` seconds (the bypass dimmer, for one, fades in over
+        250 ms; a slow build may draw that fade in a few late steps, with two equal grabs between them)."""
+        last = {"pixels": self.grab(patch), "since": time.monotonic()}
 
         def still():
             current = self.grab(patch)
-            same = self.difference(current, previous[0]) < 1
-            previous[0] = current
-            return current if same else None
+            if self.difference(current, last["pixels"]) >= 1:
+                last.update(pixels=current, since=time.monotonic())
+                return None
+            return current if time.monotonic() - last["since"] >= scaled(quiet) else None
 
         return wait_until(still, 5, "the editor to come to rest")
 
@@ -379,7 +390,7 @@ class AppRun:
         xdotool("mousemove", wx + ww - BORDER - int(TITLE_BAR * 0.6), wy + BORDER + TITLE_BAR // 2,
                 "sleep", "0.05", "click", "1")
         try:
-            code = self.process.wait(30)
+            code = self.process.wait(scaled(30))
         except subprocess.TimeoutExpired:
             raise Failure(f"the {self.kind} did not exit after its close button was clicked")
         if code != 0:
@@ -812,7 +823,10 @@ def main():
     parser.add_argument("--only", choices=("standalone", "vst3", "presets", "slots"))
     parser.add_argument("--sizes", default=",".join(map(str, PERCENTS)))
     parser.add_argument("--flow-sizes", default=",".join(map(str, FLOW_PERCENTS)))
+    parser.add_argument("--wait-scale", type=float, default=1.0)
     opts = parser.parse_args()
+    global WAIT_SCALE
+    WAIT_SCALE = opts.wait_scale
     for name in ("host", "vst3", "standalone", "screenshots"):
         setattr(opts, name, os.path.abspath(getattr(opts, name)))
 

@@ -56,8 +56,10 @@ TEST_P (EditorDialogDim, TheDialogReplacesTheDimAndTheEditorShowsTheBypassStateA
     EXPECT_FALSE (editor.bypassDimOverlay.isVisible()) << "an automated bypass does not bring the dim over the dialog";
 
     ASSERT_TRUE (closeDialog (editor, host));
+    // A fade out reads as transparent a tick before it ends and hides the overlay: wait for both.
     const auto alpha = c.bypassedAtClose ? 0.72f : 0.0f;
-    EXPECT_TRUE (runUntil ([&] { return std::abs (editor.bypassDimOverlay.getAlpha() - alpha) < 0.005f; }, 1000));
+    EXPECT_TRUE (runUntil ([&] { return std::abs (editor.bypassDimOverlay.getAlpha() - alpha) < 0.005f
+                                        && editor.bypassDimOverlay.isVisible() == c.bypassedAtClose; }, 1000));
     runFor (50);
     EXPECT_EQ (editor.bypassDimOverlay.isVisible(), c.bypassedAtClose);
     EXPECT_NEAR (editor.bypassDimOverlay.getAlpha(), alpha, 0.005f);

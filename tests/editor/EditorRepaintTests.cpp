@@ -6,6 +6,7 @@
 #include "engine/ParameterIds.h"
 #include "ui/RescaleEditor.h"
 #include "ui/UiHarness.h"
+#include "XMapState.h"
 
 #include <vector>
 
@@ -41,6 +42,11 @@ protected:
         window.setSize (editor->getWidth(), editor->getHeight());
         probe.setBounds (window.getLocalBounds());
         desktop = std::make_unique<DesktopWindow> (window, editor->getWidth(), editor->getHeight(), false);
+        // X maps the window and exposes it (a repaint of all of it) in its own time, which a loaded machine
+        // stretches past any quiet spell: settling starts once X has the window on screen and JUCE has
+        // been made to read what X sent it.
+        ASSERT_TRUE (runUntil ([this] { return isMappedOnXServer (window.getWindowHandle()); }, 10000));
+        sendXEventTo (window.getWindowHandle());
 
         inner = dynamic_cast<VelkAudioProcessorEditor*> (
             &dynamic_cast<zarRescale::Editor&> (*editor).getSurface().getWrappedEditor());

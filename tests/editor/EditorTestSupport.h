@@ -46,6 +46,11 @@ struct OpenEditor
         window->mouseMove (p);
         runFor (30);
         window->mouseDown (p);
+        // Drawn pressed before the release, as under a real finger. A button released before it was drawn
+        // down re-reads its state 100 ms later from the real pointer (not over it here), and a press of
+        // the next click that is still held then would be dropped.
+        if (auto* peer = window->peer())
+            peer->performAnyPendingRepaintsNow();
         window->mouseUp (p);
     }
 
