@@ -8,6 +8,12 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+#include <immintrin.h>
+
 namespace stateless
 {
 template <class Arch>
@@ -62,30 +68,149 @@ struct Kernels
         return xsimd::select (magnitude < Batch (floor), Batch (floor), magnitude);
     }
 
-    // 1 / cbrt (x^2) at ratio 0, x^-(ratio/12 + 2/3) above it.
-    static Batch cubeRootCurve (Batch x) noexcept { return Batch (1.0f) / xsimd::cbrt (x * x); }
-    static Batch exponentFor (Batch ratio) noexcept { return -(ratio / Batch (12.0f) + Batch (2.0f / 3.0f)); }
-
-    // The curve's power is taken in double precision and rounded once, so that nearly every result
-    // is the correctly rounded one, as powf's is: xsimd's single-precision pow, up to 8 ulps off,
-    // moved the compressor's gain further than the chain's own rounding does (see
-    // ChainReferenceTests). Its cube root, within 2 ulps, stays in single precision.
-    template <typename Function>
-    static Batch inDouble (Batch x, Batch e, Function function) noexcept
+    // The compressor's curve, x^-(ratio/12 + 2/3) for x = detector / threshold, with the exponent in
+    // single precision as powf is given it, except at ratio 0, where it is the exact x^(-2/3), the
+    // reciprocal cube root of x squared.
+    //
+    // The power is taken in double precision and rounded once to single: it lands within about 1e-12
+    // of the exact power, so all but a vanishing few results are the correctly rounded ones, as
+    // powf's are. Its series are long chains of dependent steps, so they run in passes over a few
+    // vectors at a time, where the processor overlaps the vectors, rather than one vector through
+    // the whole curve at a time.
+    template <typename ThresholdAt, typename RatioAt>
+    static void targetsOf (const float* samples, float* targets, int count, float floor, ThresholdAt thresholdAt,
+                         RatioAt ratioAt) noexcept
     {
+        constexpr int passFloats = 32;
         using Wide = xsimd::batch<double, Arch>;
-        alignas (32) float xs[Batch::size], es[Batch::size], out[Batch::size];
-        x.store_aligned (xs);
-        e.store_aligned (es);
-        for (std::size_t j = 0; j < Batch::size; j += Wide::size)
-            function (Wide::load_unaligned (xs + j), Wide::load_unaligned (es + j)).store_unaligned (out + j);
-        return Batch::load_aligned (out);
+
+        for (int start = 0; start < count; start += passFloats)
+        {
+            const auto n = std::min (passFloats, count - start);
+            alignas (32) float powers[passFloats], mantissas[passFloats], exponents[passFloats], gains[passFloats];
+            bool over[(size_t) (passFloats / width)];
+
+            for (int i = 0; i < n; i += width)
+            {
+                const auto detector = detectorOf (load (samples + start + i), floor);
+                const auto threshold = thresholdAt (start + i);
+                over[i / width] = xsimd::any (detector > threshold);
+                if (! over[i / width])
+                    continue;
+
+                Batch power, mantissa;
+                split (detector * (Batch (1.0f) / threshold), power, mantissa);
+                power.store_aligned (powers + i);
+                mantissa.store_aligned (mantissas + i);
+                exponentFor (ratioAt (start + i)).store_aligned (exponents + i);
+            }
+
+            for (int i = 0; i < n; i += width)
+            {
+                if (! over[i / width])
+                    continue;
+
+                for (int j = i; j < i + width; j += (int) Wide::size)
+                {
+                    const auto exponent = widen (exponents + j);
+                    const auto lnX = naturalLog (widen (powers + j), widen (mantissas + j));
+                    exponential (xsimd::select (exponent == Wide (0.0), Wide (-2.0 / 3.0), exponent) * lnX)
+                        .store_aligned (gains + j);
+                }
+            }
+
+            for (int i = 0; i < n; i += width)
+            {
+                auto* out = targets + start + i;
+                if (! over[i / width])
+                {
+                    Batch (1.0f).store_unaligned (out);
+                    continue;
+                }
+
+                const auto detector = detectorOf (load (samples + start + i), floor);
+                limitTarget (detector, thresholdAt (start + i), Batch::load_aligned (gains + i)).store_unaligned (out);
+            }
+        }
+        leaveCleanUpperHalves();
+    }
+
+    // The code that calls the kernels is SSE2 code, which runs slowly after AVX code has left
+    // the upper halves of the registers in use. The compiler clears them on leaving most AVX
+    // functions, but not on leaving every one.
+    static void leaveCleanUpperHalves() noexcept
+    {
+        if constexpr (std::is_same_v<Arch, xsimd::avx2>)
+            _mm256_zeroupper();
+    }
+
+    // The next two or four floats in double precision. xsimd converts element by element through
+    // memory, and every load after such a round trip stalls.
+    static auto widen (const float* p) noexcept
+    {
+        static_assert (std::is_same_v<Arch, xsimd::sse2> || std::is_same_v<Arch, xsimd::avx2>);
+        if constexpr (std::is_same_v<Arch, xsimd::avx2>)
+            return xsimd::batch<double, Arch> (_mm256_cvtps_pd (_mm_load_ps (p)));
+        else
+            return xsimd::batch<double, Arch> (_mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)))));
+    }
+
+    // Zero, which no ratio gives, stands for the exact -2/3 of ratio 0.
+    static Batch exponentFor (Batch ratio) noexcept
+    {
+        return xsimd::select (ratio <= Batch (0.0f), Batch (0.0f), -(ratio / Batch (12.0f) + Batch (2.0f / 3.0f)));
+    }
+
+    // x = 2^power * mantissa with the mantissa in [sqrt(1/2), sqrt(2)), exactly, for a positive
+    // normal x. Anything else gives a finite pair, so nothing downstream turns into NaN.
+    static void split (Batch x, Batch& power, Batch& mantissa) noexcept
+    {
+        using Ints = xsimd::batch<std::int32_t, Arch>;
+        const auto bits = xsimd::bitwise_cast<Ints> (x);
+        const auto fraction = bits & Ints (0x007fffff);
+        const auto aboveRootTwo = fraction > Ints (0x003504f3);
+        mantissa = xsimd::bitwise_cast<Batch> (fraction | xsimd::select (aboveRootTwo, Ints (0x3f000000), Ints (0x3f800000)));
+        power = xsimd::to_float (((bits >> 23) & Ints (0xff)) - xsimd::select (aboveRootTwo, Ints (126), Ints (127)));
     }
 
     template <typename Wide>
-    static Wide raise (Wide x, Wide e) noexcept { return xsimd::exp (e * xsimd::log (x)); }
+    static Wide horner (Wide, Wide sum) noexcept { return sum; }
 
-    static Batch power (Batch x, Batch e) noexcept { return inDouble (x, e, raise<xsimd::batch<double, Arch>>); }
+    // The polynomial with the given coefficients, highest power first.
+    template <typename Wide, typename... Lower>
+    static Wide horner (Wide x, Wide sum, double next, Lower... lower) noexcept
+    {
+        return horner (x, sum * x + Wide (next), lower...);
+    }
+
+    // ln (2^power * mantissa) = power ln 2 + 2 atanh t, with t = (m - 1) / (m + 1), |t| <= 0.172,
+    // where the series to t^13 leaves out less than 5e-13.
+    template <typename Wide>
+    static Wide naturalLog (Wide power, Wide mantissa) noexcept
+    {
+        const auto t = (mantissa - Wide (1.0)) / (mantissa + Wide (1.0));
+        const auto series = horner (t * t, Wide (2.0 / 13.0), 2.0 / 11.0, 2.0 / 9.0, 2.0 / 7.0, 2.0 / 5.0, 2.0 / 3.0, 2.0);
+        return power * Wide (0.6931471805599453) + t * series;
+    }
+
+    // e^z = 2^n e^r with n the nearest integer to z / ln 2 and |r| <= ln 2 / 2, where the Taylor
+    // series to r^10 leaves out less than 3e-13. Adding the shifter rounds z / ln 2 to an integer
+    // and leaves it in the low bits, from which 2^n is built.
+    template <typename Wide>
+    static Wide exponential (Wide z) noexcept
+    {
+        using Longs = xsimd::batch<std::int64_t, Arch>;
+        const auto shifter = Wide (6755399441055744.0); // 1.5 * 2^52
+        const auto shifted = z * Wide (1.4426950408889634) + shifter;
+        const auto n = shifted - shifter;
+        // ln 2 in two parts, the first short enough that n times it is exact.
+        const auto r = (z - n * Wide (6.93147180369123816490e-01)) - n * Wide (1.90821492927058770002e-10);
+
+        const auto series = horner (r, Wide (1.0 / 3628800.0), 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0,
+                                    1.0 / 120.0, 1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0);
+        const auto twoToN = xsimd::bitwise_cast<Wide> ((xsimd::bitwise_cast<Longs> (shifted) + Longs (1023)) << 52);
+        return series * twoToN;
+    }
 
     static Batch limitTarget (Batch detector, Batch threshold, Batch gain) noexcept
     {
@@ -94,52 +219,17 @@ struct Kernels
 
     static void compressorTargets (const float* samples, float* targets, int count, const CurveSettings& s) noexcept
     {
-        const auto threshold = Batch (s.threshold), inverseThreshold = Batch (1.0f / s.threshold);
-        const auto exponent = exponentFor (Batch (s.ratio));
-        const auto cubeRoot = s.ratio <= 0.0f;
-
-        for (int i = 0; i < count; i += width)
-        {
-            const auto detector = detectorOf (load (samples + i), s.floor);
-            if (xsimd::all (detector <= threshold))
-            {
-                Batch (1.0f).store_unaligned (targets + i);
-                continue;
-            }
-
-            const auto x = detector * inverseThreshold;
-            const auto gain = cubeRoot ? cubeRootCurve (x) : power (x, exponent);
-            limitTarget (detector, threshold, gain).store_unaligned (targets + i);
-        }
+        targetsOf (
+            samples, targets, count, s.floor, [t = Batch (s.threshold)] (int) { return t; },
+            [r = Batch (s.ratio)] (int) { return r; });
     }
 
     static void compressorTargets (const float* samples, float* targets, int count, float floor,
                                    const float* thresholds, const float* ratios) noexcept
     {
-        for (int i = 0; i < count; i += width)
-        {
-            const auto detector = detectorOf (load (samples + i), floor);
-            const auto threshold = load (thresholds + i);
-            if (xsimd::all (detector <= threshold))
-            {
-                Batch (1.0f).store_unaligned (targets + i);
-                continue;
-            }
-
-            const auto x = detector * (Batch (1.0f) / threshold);
-            const auto ratio = load (ratios + i);
-            const auto cubeRoot = ratio <= Batch (0.0f);
-
-            Batch gain;
-            if (xsimd::all (cubeRoot))
-                gain = cubeRootCurve (x);
-            else if (xsimd::none (cubeRoot))
-                gain = power (x, exponentFor (ratio));
-            else
-                gain = xsimd::select (cubeRoot, cubeRootCurve (x), power (x, exponentFor (ratio)));
-
-            limitTarget (detector, threshold, gain).store_unaligned (targets + i);
-        }
+        targetsOf (
+            samples, targets, count, floor, [thresholds] (int i) { return load (thresholds + i); },
+            [ratios] (int i) { return load (ratios + i); });
     }
 };
 

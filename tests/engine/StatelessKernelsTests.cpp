@@ -153,7 +153,10 @@ TEST (StatelessKernels, StayWithinAFewUlpsOfTheCLibrary)
         auto in = padded (samples), targets = in;
         stateless::compressorTargets (in.data(), targets.data(), (int) samples.size(), { s.floor, s.threshold, s.ratio });
 
-        std::int64_t worst = 0;
+        // The exact power, rounded once: the curve is taken in double precision.
+        const auto exponent = c.ratio > 0.0f ? (double) -(c.ratio / 12.0f + 2.0f / 3.0f) : -2.0 / 3.0;
+
+        std::int64_t worst = 0, worstFromExact = 0;
         for (size_t i = 0; i < samples.size(); ++i)
         {
             float detector = 0.0f;
@@ -161,10 +164,14 @@ TEST (StatelessKernels, StayWithinAFewUlpsOfTheCLibrary)
             if (expected == 1.0f)
             {
                 EXPECT_EQ (targets[i], 1.0f) << "at " << samples[i] << ": at or under the threshold";
+                continue;
             }
             worst = std::max (worst, ulpsApart (targets[i], expected));
+            const auto exact = (float) std::pow ((double) (detector * s.inverseThreshold), exponent);
+            worstFromExact = std::max (worstFromExact, ulpsApart (targets[i], std::min (exact, 1.0f)));
         }
         EXPECT_LE (worst, c.ratio > 0.0f ? 1 : 4);
+        EXPECT_LE (worstFromExact, 1);
     }
 }
 
