@@ -7,11 +7,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 class LinearRamp
 {
@@ -93,62 +95,133 @@ private:
     int countdown = 0, stepsToTarget = 0;
 };
 
+namespace linear_ramp_detail
+{
+using Values = float __attribute__ ((vector_size (16)));
+
+// The moving groups of four ramps: their values and steps, and where their values go in a row.
+template <std::size_t maxGroups>
+struct MovingGroups
+{
+    std::array<Values, maxGroups> current {}, step {};
+    std::array<std::size_t, maxGroups> group {};
+    std::size_t count = 0;
+};
+
+// Frames [from, to) of `count` moving groups (none at all, too), none of whose ramps arrives in them, so every value
+// just adds its step. The values stay in registers from frame to frame; a row is put together
+// in `row`, which holds the groups at rest already.
+template <std::size_t count, std::size_t maxGroups, typename Row>
+void stepFrames (MovingGroups<maxGroups>& moving, float* row, Row* rows, int from, int to) noexcept
+{
+    std::array<Values, count> current, step;
+    std::array<float*, count> slot;
+    for (std::size_t m = 0; m < count; ++m)
+    {
+        current[m] = moving.current[m];
+        step[m] = moving.step[m];
+        slot[m] = row + 4 * moving.group[m];
+    }
+
+    for (int i = from; i < to; ++i)
+    {
+        for (std::size_t m = 0; m < count; ++m)
+        {
+            current[m] += step[m];
+            std::memcpy (slot[m], &current[m], sizeof (Values));
+        }
+        std::memcpy (&rows[i], row, sizeof (Row));
+    }
+
+    for (std::size_t m = 0; m < count; ++m)
+        moving.current[m] = current[m];
+}
+
+template <std::size_t maxGroups, typename Row, std::size_t... counts>
+void stepFrames (MovingGroups<maxGroups>& moving, float* row, Row* rows, int from, int to,
+                 std::index_sequence<counts...>) noexcept
+{
+    ((moving.count == counts ? stepFrames<counts> (moving, row, rows, from, to) : void()), ...);
+}
+} // namespace linear_ramp_detail
+
 template <typename Row, std::size_t numRamps>
 std::array<int, numRamps> LinearRamp::stepTogether (const std::array<LinearRamp*, numRamps>& ramps, Row* rows,
                                                     int numFrames) noexcept
 {
     static_assert (sizeof (Row) == numRamps * sizeof (float), "a row holds one float per ramp");
-
-    using Values = float __attribute__ ((vector_size (16)));
-    using Counts = std::int32_t __attribute__ ((vector_size (16)));
+    using namespace linear_ramp_detail;
     constexpr std::size_t groups = (numRamps + 3) / 4;
 
-    // The spare lanes of the last group rest at zero.
-    std::array<Values, groups> current {}, target {}, step {};
-    std::array<Counts, groups> countdown {};
     std::array<int, numRamps> arrivals {};
-
     for (std::size_t r = 0; r < numRamps; ++r)
     {
-        const auto& ramp = *ramps[r];
-        current[r / 4][r % 4] = ramp.current;
-        target[r / 4][r % 4] = ramp.target;
-        step[r / 4][r % 4] = ramp.step;
-        countdown[r / 4][r % 4] = ramp.countdown;
-        arrivals[r] = ramp.countdown <= 0 ? notMoving : ramp.countdown <= numFrames ? ramp.countdown - 1 : stillMoving;
+        const auto countdown = ramps[r]->countdown;
+        arrivals[r] = countdown <= 0 ? notMoving : countdown <= numFrames ? countdown - 1 : stillMoving;
     }
 
     // A ramp at rest gives its target, which is where it rests, so a group of four at rest gives the
-    // same values in every frame: only the groups with a ramp moving are stepped.
-    alignas (16) std::array<float, groups * 4> row;
-    std::array<std::size_t, groups> moving {};
-    std::size_t numMoving = 0;
+    // same values in every frame and is written into the row once. The spare lanes of the last
+    // group rest at zero.
+    alignas (16) std::array<float, groups * 4> row {};
+    MovingGroups<groups> moving;
     for (std::size_t g = 0; g < groups; ++g)
     {
-        std::memcpy (row.data() + 4 * g, &current[g], sizeof (Values));
-        const auto anyMoving = countdown[g] > 0;
-        if (anyMoving[0] != 0 || anyMoving[1] != 0 || anyMoving[2] != 0 || anyMoving[3] != 0)
-            moving[numMoving++] = g;
-    }
-
-    for (int i = 0; i < numFrames; ++i)
-    {
-        for (std::size_t m = 0; m < numMoving; ++m)
+        Values current {}, step {};
+        auto anyMoving = false;
+        for (std::size_t r = 4 * g; r < std::min (4 * g + 4, numRamps); ++r)
         {
-            // getNextValue on four ramps.
-            const auto g = moving[m];
-            countdown[g] += countdown[g] > 0; // a true comparison is -1
-            current[g] = countdown[g] > 0 ? current[g] + step[g] : target[g];
-            std::memcpy (row.data() + 4 * g, &current[g], sizeof (Values));
+            current[r % 4] = row[r] = ramps[r]->current;
+            // Adding -0 leaves every value as it is, -0 included, so a ramp at rest can share a
+            // register with moving ones.
+            step[r % 4] = arrivals[r] == notMoving ? -0.0f : ramps[r]->step;
+            anyMoving = anyMoving || arrivals[r] != notMoving;
         }
-        std::memcpy (&rows[i], row.data(), sizeof (Row));
+
+        if (anyMoving)
+        {
+            moving.current[moving.count] = current;
+            moving.step[moving.count] = step;
+            moving.group[moving.count++] = g;
+        }
     }
 
-    for (std::size_t r = 0; r < numRamps; ++r)
+    // Between arrivals every moving value adds its step. At its arrival a ramp takes its target,
+    // where getNextValue would, and rests there.
+    for (int from = 0; from < numFrames;)
     {
-        ramps[r]->current = current[r / 4][r % 4];
-        ramps[r]->countdown = countdown[r / 4][r % 4];
+        auto to = numFrames;
+        for (const auto arrival : arrivals)
+            if (arrival >= from && arrival < to)
+                to = arrival;
+
+        stepFrames (moving, row.data(), rows, from, to, std::make_index_sequence<groups + 1>());
+        if (to == numFrames)
+            break;
+
+        for (std::size_t m = 0; m < moving.count; ++m)
+            for (std::size_t lane = 0; lane < 4; ++lane)
+            {
+                const auto r = 4 * moving.group[m] + lane;
+                if (r < numRamps && arrivals[r] == to)
+                {
+                    moving.current[m][lane] = ramps[r]->target;
+                    moving.step[m][lane] = -0.0f;
+                }
+            }
+
+        // The arrival frame itself: arrived ramps add -0 to their targets.
+        stepFrames (moving, row.data(), rows, to, to + 1, std::make_index_sequence<groups + 1>());
+        from = to + 1;
     }
+
+    for (std::size_t m = 0; m < moving.count; ++m)
+        for (std::size_t lane = 0; lane < 4; ++lane)
+            if (const auto r = 4 * moving.group[m] + lane; r < numRamps)
+                ramps[r]->current = moving.current[m][lane];
+
+    for (auto* ramp : ramps)
+        ramp->countdown = std::max (0, ramp->countdown - numFrames);
 
     return arrivals;
 }

@@ -99,3 +99,71 @@ TEST (LinearRamp, SteppingTogetherIsSteppingEachOnItsOwn)
         EXPECT_EQ (together[r].getNextValue(), alone[r].getNextValue());
     }
 }
+
+// Many ramps through chunks of any length, with new targets, jumps and resets between chunks: every
+// row, every arrival and every ramp's end state as getNextValue leaves them, whichever groups of
+// four move and wherever ramps arrive within a chunk.
+TEST (LinearRamp, SteppingTogetherThroughChunksIsSteppingEachOnItsOwn)
+{
+    constexpr std::size_t numRamps = 21;
+    struct Row
+    {
+        float values[numRamps];
+    };
+
+    juce::Random random (7);
+    std::array<LinearRamp, numRamps> together, alone;
+    std::array<LinearRamp*, numRamps> pointers {};
+    for (size_t r = 0; r < numRamps; ++r)
+    {
+        pointers[r] = &together[r];
+        for (auto* ramp : { &together[r], &alone[r] })
+            ramp->reset (20 + (int) r * 7);
+    }
+
+    std::vector<Row> rows (300);
+    for (int chunk = 0; chunk < 400; ++chunk)
+    {
+        for (size_t r = 0; r < numRamps; ++r)
+        {
+            const auto event = random.nextInt (10);
+            const auto value = random.nextFloat() * 2.0f - 1.0f;
+            const auto steps = random.nextInt (3) == 0 ? 0 : 1 + random.nextInt (400);
+            for (auto* ramp : { &together[r], &alone[r] })
+            {
+                if (event == 0)
+                    ramp->setCurrentAndTargetValue (value);
+                else if (event == 1)
+                    ramp->reset (steps);
+                else if (event < 5)
+                    ramp->setTargetValue (value);
+            }
+        }
+
+        const auto numFrames = 1 + random.nextInt ((int) rows.size());
+        const auto arrivals = LinearRamp::stepTogether (pointers, rows.data(), numFrames);
+
+        for (size_t r = 0; r < numRamps; ++r)
+        {
+            const auto countdown = [&] {
+                auto probe = alone[r];
+                int frames = 0;
+                while (probe.isSmoothing())
+                {
+                    probe.getNextValue();
+                    ++frames;
+                }
+                return frames;
+            }();
+            const auto expectedArrival = countdown == 0           ? LinearRamp::notMoving
+                                         : countdown <= numFrames ? countdown - 1
+                                                                  : LinearRamp::stillMoving;
+            ASSERT_EQ (arrivals[r], expectedArrival) << "chunk " << chunk << ", ramp " << r;
+            for (int i = 0; i < numFrames; ++i)
+                ASSERT_EQ (rows[(size_t) i].values[r], alone[r].getNextValue())
+                    << "chunk " << chunk << ", ramp " << r << ", frame " << i;
+            ASSERT_EQ (together[r].getCurrentValue(), alone[r].getCurrentValue()) << "chunk " << chunk << ", ramp " << r;
+            ASSERT_EQ (together[r].isSmoothing(), alone[r].isSmoothing()) << "chunk " << chunk << ", ramp " << r;
+        }
+    }
+}
