@@ -403,7 +403,7 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
         DesignQueue postCutoffs = preCutoffs;
         DesignQueue bellDesigns { s.bellDesigns.data(), ramping ? s.numBellDesigns : 0 };
 
-        // Input gain, the user filters before the pedal, the input high-pass.
+        // Input gain and the user filters before the pedal.
         for (int i = 0; i < n; ++i)
         {
             const auto& v = values (i);
@@ -421,8 +421,14 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
             x = userFilters (preHigh, preLow, x, v.hpfActive, v.lpfActive, 1.0f - v.post);
 
             s.dry[(size_t) i] = dry;
-            s.wet[(size_t) i] = lanes::narrow (inputHigh.process (lanes::widen (x)));
+            s.wet[(size_t) i] = x;
         }
+
+        // The input high-pass, in a loop of its own: a loop that runs only a few feedback paths
+        // keeps their state in registers; one with more to hold keeps some of it in memory, and
+        // every frame then waits for it there.
+        for (int i = 0; i < n; ++i)
+            s.wet[(size_t) i] = lanes::narrow (inputHigh.process (lanes::widen (s.wet[(size_t) i])));
 
         // The compressor's targets depend on the sample alone, so they are computed for the whole
         // chunk first, by the vector kernels; only the smoothing after them runs frame by frame.
@@ -444,8 +450,7 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
                                           { compressorDetectorFloor, settled.threshold, settled.ratio });
         }
 
-        // The compressor's smoothing, the filters after it, level and trim. Each stage feeds back
-        // on itself from frame to frame; run in one loop, their feedback paths overlap in time.
+        // The compressor's smoothing.
         {
             dynamics::StereoGains gains { compressorGain };
             auto monoGain = compressorGain[0];
@@ -465,13 +470,21 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
                     x[0] = dynamics::compressMono (x[0], s.targets[(size_t) (2 * i)], monoGain, settings);
                 }
 
-                x = bandLimit.process (lanes::narrow (postCompressorHigh.process (lanes::widen (x))));
-                s.wet[(size_t) i] = x * (v.level * v.trim) * fixedTrimGain;
+                s.wet[(size_t) i] = x;
             }
             if constexpr (stereo)
                 gains.storeTo (compressorGain);
             else
                 compressorGain[0] = monoGain;
+        }
+
+        // The filters after the compressor, level and trim. Each filter feeds back on itself from
+        // frame to frame; run in one loop, their feedback paths overlap in time.
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& v = values (i);
+            const auto x = bandLimit.process (lanes::narrow (postCompressorHigh.process (lanes::widen (s.wet[(size_t) i]))));
+            s.wet[(size_t) i] = x * (v.level * v.trim) * fixedTrimGain;
         }
 
         // The saturation: tanh and the soft clip, with no state, over the whole chunk at once.
