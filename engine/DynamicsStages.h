@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 // Limiter levels: it starts reducing above -0.01 dB and never lets anything past -0.003 dB.
 inline const float limiterThresholdGain = std::pow (10.0f, -0.0005f);
@@ -81,12 +82,18 @@ inline float magnitudeOf (float x) noexcept { return std::abs (x); }
 inline Lanes magnitudeOf (Lanes x) noexcept { return lanes::abs (x); }
 
 // One-pole smoothing of a gain (double or LanesD) towards target; the coefficient depends on the
-// direction of travel.
+// direction of travel. Both weights are chosen by the comparison, rather than the second worked
+// out from the first after it, which shortens each frame's wait for the last.
 template <typename Gain>
 Gain smoothGain (Gain old, Gain target, float attack, float release) noexcept
 {
-    const Gain coefficient = old > target ? broadcast<Gain> (attack) : broadcast<Gain> (release);
-    return (1.0 - coefficient) * target + coefficient * old;
+    const auto falling = old > target;
+    const auto weights = [] (double coefficient) { return std::pair { Gain {} + coefficient, Gain {} + (1.0 - coefficient) }; };
+    const auto [attackWeight, attackComplement] = weights ((double) attack);
+    const auto [releaseWeight, releaseComplement] = weights ((double) release);
+    const Gain coefficient = falling ? attackWeight : releaseWeight;
+    const Gain complement = falling ? attackComplement : releaseComplement;
+    return complement * target + coefficient * old;
 }
 
 inline float compressorTarget (float sample, const VelkAudioProcessor::CompressorSettings& s, float& detector) noexcept

@@ -454,10 +454,12 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
         {
             dynamics::StereoGains gains { compressorGain };
             auto monoGain = compressorGain[0];
+            // Copied, so the stores to the chunk cannot make the loop read them again.
+            const auto attack = attackCoef, release = releaseCoef;
             for (int i = 0; i < n; ++i)
             {
                 const auto& v = values (i);
-                const CompressorSettings settings { attackCoef,  releaseCoef, compressorDetectorFloor, v.threshold,
+                const CompressorSettings settings { attack, release, compressorDetectorFloor, v.threshold,
                                                     1.0f / v.threshold, v.ratio, v.makeup };
                 auto x = s.wet[(size_t) i];
                 if constexpr (stereo)
