@@ -108,9 +108,9 @@ struct MovingGroups
     std::size_t count = 0;
 };
 
-// Frames [from, to) of `count` moving groups (none at all, too), none of whose ramps arrives in them, so every value
-// just adds its step. The values stay in registers from frame to frame; a row is put together
-// in `row`, which holds the groups at rest already.
+// Frames [from, to) of `count` moving groups (count may be 0), in which no ramp arrives, so every
+// value just adds its step. The values stay in registers from frame to frame; each row is put
+// together in `row`, which holds the groups at rest already.
 template <std::size_t count, std::size_t maxGroups, typename Row>
 void stepFrames (MovingGroups<maxGroups>& moving, float* row, Row* rows, int from, int to) noexcept
 {
