@@ -236,39 +236,74 @@ public:
         std::fill (frames.begin(), frames.end(), Lanes {});
     }
 
-    void setDelay (float delayInSamples) noexcept
+    // The line run through a block: its positions and delay in locals, which the frames it stores
+    // cannot alias, so they stay in registers; they go back to the line when the run ends.
+    class Run
     {
-        delay = juce::jlimit (0.0f, (float) getMaximumDelayInSamples(), delayInSamples);
-        delayInt = (int) delay; // never negative, so truncation is the floor
-        delayFrac = delay - (float) delayInt;
-    }
-
-    float getDelay() const noexcept { return delay; }
-
-    // Takes a frame in and gives the frame from the set delay ago.
-    Lanes process (Lanes frame) noexcept
-    {
-        frames[(size_t) writePos] = frame;
-        writePos = writePos == 0 ? totalSize - 1 : writePos - 1;
-
-        auto index1 = readPos + delayInt;
-        auto index2 = index1 + 1;
-        if (index2 >= totalSize)
+    public:
+        explicit Run (AlignmentDelayLine& lineToRun) noexcept
+            : line (lineToRun), frames (lineToRun.frames.data()), totalSize (lineToRun.totalSize),
+              writePos (lineToRun.writePos), readPos (lineToRun.readPos), delayInt (lineToRun.delayInt),
+              delay (lineToRun.delay), delayFrac (lineToRun.delayFrac)
         {
-            index1 = wrap (index1);
-            index2 = wrap (index2);
         }
 
-        const auto value1 = frames[(size_t) index1];
-        const auto value2 = frames[(size_t) index2];
-        readPos = readPos == 0 ? totalSize - 1 : readPos - 1;
-        return value1 + delayFrac * (value2 - value1);
-    }
+        ~Run()
+        {
+            line.writePos = writePos;
+            line.readPos = readPos;
+            line.delayInt = delayInt;
+            line.delay = delay;
+            line.delayFrac = delayFrac;
+        }
+
+        Run (const Run&) = delete;
+        Run& operator= (const Run&) = delete;
+
+        void setDelay (float delayInSamples) noexcept
+        {
+            delay = juce::jlimit (0.0f, (float) (totalSize - 1), delayInSamples);
+            delayInt = (int) delay; // never negative, so truncation is the floor
+            delayFrac = delay - (float) delayInt;
+        }
+
+        // Takes a frame in and gives the frame from the set delay ago.
+        Lanes process (Lanes frame) noexcept
+        {
+            frames[writePos] = frame;
+            writePos = writePos == 0 ? totalSize - 1 : writePos - 1;
+
+            auto index1 = readPos + delayInt;
+            auto index2 = index1 + 1;
+            if (index2 >= totalSize)
+            {
+                index1 = wrap (index1);
+                index2 = wrap (index2);
+            }
+
+            const auto value1 = frames[index1];
+            const auto value2 = frames[index2];
+            readPos = readPos == 0 ? totalSize - 1 : readPos - 1;
+            return value1 + delayFrac * (value2 - value1);
+        }
+
+    private:
+        // Indices never reach twice the size, so one subtraction is the modulo.
+        int wrap (int index) const noexcept { return index >= totalSize ? index - totalSize : index; }
+
+        AlignmentDelayLine& line;
+        Lanes* const frames;
+        const int totalSize;
+        int writePos, readPos, delayInt;
+        float delay, delayFrac;
+    };
+
+    void setDelay (float delayInSamples) noexcept { Run (*this).setDelay (delayInSamples); }
+    float getDelay() const noexcept { return delay; }
+
+    Lanes process (Lanes frame) noexcept { return Run (*this).process (frame); }
 
 private:
-    // Indices never reach twice the size, so one subtraction is the modulo.
-    int wrap (int index) const noexcept { return index >= totalSize ? index - totalSize : index; }
-
     std::vector<Lanes> frames;
     int writePos = 0, readPos = 0, totalSize = 4, delayInt = 0;
     float delay = 0.0f, delayFrac = 0.0f;

@@ -386,6 +386,7 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
     BiquadPairRun<double, LanesD> postCompressorHigh { postCompressorHighPass, numChannels };
     BiquadPairRun<float, Lanes> bandLimit { bandLimitLowPass, numChannels };
     BiquadPairRun<double, LanesD> bell { bassBell, numChannels };
+    AlignmentDelayLine::Run delayLine { alignmentDelay };
 
     auto inputPeaks = lanes::splat (inputPeak);
     Lanes peaks { outputPeaks[0], outputPeaks[1] };
@@ -568,9 +569,9 @@ void VelkAudioProcessor::processFrames (juce::AudioBuffer<float>& buffer, int nu
         {
             const auto& v = values (i);
             if constexpr (ramping)
-                alignmentDelay.setDelay (limitDelay (v.delay));
+                delayLine.setDelay (limitDelay (v.delay));
 
-            const auto wet = alignmentDelay.process (s.wet[(size_t) i]);
+            const auto wet = delayLine.process (s.wet[(size_t) i]);
             const auto dry = s.dry[(size_t) i];
             const auto out = dry + (wet * v.polarity - dry) * (v.wet * v.mix);
             inL[i] = out[0];
