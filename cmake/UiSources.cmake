@@ -4,6 +4,7 @@ set(VELK_UI_FOUNDATION_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../ui/LookAndFeels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../ui/ScopedGlobalLookAndFeel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../ui/ShadowPanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../ui/X11InputPump.cpp
 )
 
 # The controls: knobs, overlays, fader, meter, buttons, delay box.

@@ -210,7 +210,11 @@ void VelkAudioProcessorEditor::closePresetBrowser()
         juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
         box->removeComponentListener (this);
         box->setLookAndFeel (nullptr);
-        box->dismiss();
+        // Not dismiss(), which only posts the close: the box would stay modal until that message and take
+        // the keys already queued behind the click that closed it, such as the Return for the dialog a
+        // browser action has just opened. The modal manager still deletes the box later.
+        box->exitModalState (0);
+        box->setVisible (false);
     }
 
     presetBrowserCallout = nullptr;

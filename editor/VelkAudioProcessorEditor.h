@@ -14,6 +14,7 @@
 #include "ui/Meter.h"
 #include "ui/Overlays.h"
 #include "ui/ShortcutSetting.h"
+#include "ui/X11InputPump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -303,6 +304,8 @@ public:
     bool dimShown = false;
     juce::Label versionLabel;
     juce::ComponentAnimator panelAnimator;
+    // Hands on X input that JUCE has read but left undispatched; one for all editors.
+    juce::SharedResourcePointer<zarnok::ui::X11InputPump> x11InputPump;
 
 private:
     void buildHeader();

@@ -512,6 +512,7 @@ BROWSER_INSET = 4
 BROWSER_ROWS_SHOWN = 14
 BROWSER_PATCH = (70, 70, 370, 380)       # inside the open browser
 DIALOG_PATCH = (136, 200, 240, 120)      # the middle of an embedded dialog
+UNDER_DIALOG_PATCH = (60, 492, 90, 16)   # plain background, outside any dialog but under its dim
 STATE_MENU_ROW = 32
 STATE_MENU_TOP = 15 + 34 - 12            # the box hangs below the button, lifted a little
 STATE_MENU_WIDTH = 160
@@ -638,6 +639,7 @@ class PresetRun(AppRun):
 
     def answer_dialog(self, before, what, screenshot=None):
         """Waits for an embedded dialog to open over the editor, then confirms it with Return."""
+        self.wait_for_dim(f"the {what} dialog")
         dialog = self.changed_and_settled(DIALOG_PATCH, before, f"the {what} dialog")
         if screenshot:
             self.screenshot(screenshot)
@@ -649,6 +651,7 @@ class PresetRun(AppRun):
         top = self.to_bottom(rows, top)
         dialog_before = self.grab(DIALOG_PATCH)
         self.click_row(rows, top, ("save", None))
+        self.wait_for_dim("the Save Preset dialog")
         self.changed_and_settled(DIALOG_PATCH, dialog_before, "the Save Preset dialog")
         # The proposed name is selected: typing replaces it.
         xdotool("type", "--delay", 30, name)
@@ -656,17 +659,25 @@ class PresetRun(AppRun):
         xdotool("key", "Return")
         if expect_overwrite:
             self.answer_dialog(name_dialog, "Overwrite Preset", screenshot="-overwrite")
-        self.wait_for_dialogs_to_go(name_dialog)
+        self.wait_for_dialogs_to_go()
 
-    def wait_for_dialogs_to_go(self, dialog):
-        """A closing dialog fades out and takes the clicks until it has gone."""
-        self.changed_and_settled(DIALOG_PATCH, dialog, "the dialog to close")
+    # An open dialog dims the whole editor, and a closing one takes the clicks until it has gone, its dim
+    # with it (a second dialog keeps the dim of the first). So the script sees the dim come before it
+    # answers a dialog and go before it clicks again. A patch that merely stops changing is no sign: a
+    # busy editor can draw nothing for longer than any settling time.
+    def wait_for_dim(self, what):
+        wait_until(lambda: self.difference(self.grab(UNDER_DIALOG_PATCH), self.undimmed) > 12, 5, what)
+
+    def wait_for_dialogs_to_go(self):
+        wait_until(lambda: self.difference(self.grab(UNDER_DIALOG_PATCH), self.undimmed) < 0.5, 10,
+                   "the dim of the dialogs to go")
 
     # -- the script ---------------------------------------------------------------------------------------
     def drive(self):
         xdotool("windowfocus", self.window)
         self.current_preset = "Factory/Default"
         flat = self.flat_list()
+        self.undimmed = self.settled_grab(UNDER_DIALOG_PATCH)
 
         rows, top = self.open_browser()
         if top != 0:
@@ -705,21 +716,33 @@ class PresetRun(AppRun):
         self.current_preset = "User/Test"
         first = self.preset_value("User/Test", "velkOutput")
 
-        output_before = self.values.get(vst3_id("velkOutput"))
+        output = vst3_id("velkOutput")
+        output_before = self.values.get(output)
         self.move_away()
         self.drag(centre(OUTPUT_KNOB), -60)
         self.wait_for_value("velkOutput", lambda v: v != output_before, "the Output knob moving")
-        moved = shown_number(self.texts[vst3_id("velkOutput")])
         self.save_as("Test", expect_overwrite=True)
-        wait_until(lambda: abs(self.preset_value("User/Test", "velkOutput") - moved) < 0.06, 10,
-                   f"the overwrite to keep Output {moved} (it had {first})")
+
+        # The file must hold the Output the editor shows, which is no longer the first save's. The value is
+        # read once the overwrite is done, not after the drag: a slow build may still be taking the drag's
+        # last moves when the host's reports pause for a moment.
+        def overwritten():
+            saved, shown = self.preset_value("User/Test", "velkOutput"), shown_number(self.texts.get(output))
+            return abs(saved - first) >= 0.06 and shown is not None and abs(saved - shown) < 0.06
+
+        try:
+            wait_until(overwritten, 10, "the overwrite")
+        except Failure as failure:
+            raise Failure(f"{failure}: the file keeps Output {self.preset_value('User/Test', 'velkOutput')}, the "
+                          f"editor shows {self.texts.get(output)!r}, the first save had {first}")
 
         # Delete Current Preset: the file goes and the slot falls back to Factory/Default.
         rows, top = self.open_browser()
         top = self.to_bottom(rows, top)
         dialog_before = self.grab(DIALOG_PATCH)
         self.click_row(rows, top, ("delete", None))
-        self.wait_for_dialogs_to_go(self.answer_dialog(dialog_before, "Delete Preset", screenshot="-delete"))
+        self.answer_dialog(dialog_before, "Delete Preset", screenshot="-delete")
+        self.wait_for_dialogs_to_go()
         wait_until(lambda: not os.path.exists(test_file), 10, f"{test_file} to be deleted")
         self.current_preset = "Factory/Default"
         self.wait_for_shown("velkOutput", self.preset_value("Factory/Default", "velkOutput"), "Factory/Default to load")
