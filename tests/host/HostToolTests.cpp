@@ -110,6 +110,8 @@ class HostInfo : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { info = runHost ({ "info", VELK_VST3_PATH }); }
+    // Emptied here rather than at exit, where the framework's leak check has already counted it.
+    static void TearDownTestSuite() { info = {}; }
 
     static inline HostRun info;
 };
