@@ -5,6 +5,7 @@ set(VELK_UI_FOUNDATION_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../ui/ScopedGlobalLookAndFeel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../ui/ShadowPanel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../ui/X11InputPump.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../ui/X11ErrorGuard.cpp
 )
 
 # The controls: knobs, overlays, fader, meter, buttons, delay box.

@@ -14,6 +14,7 @@
 #include "ui/Meter.h"
 #include "ui/Overlays.h"
 #include "ui/ShortcutSetting.h"
+#include "ui/X11ErrorGuard.h"
 #include "ui/X11InputPump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -224,6 +225,8 @@ public:
         std::unique_ptr<juce::MessageManagerLock> lock;
     };
     TeardownLock teardownLock;
+    // Before any window of ours exists, and gone after them (and under the teardown lock).
+    juce::SharedResourcePointer<zarnok::ui::X11ErrorGuard> x11ErrorGuard;
 
     std::array<SlotSnapshot, VelkAudioProcessor::numSlots> slotSnapshots;
     int activeSlot = 0;

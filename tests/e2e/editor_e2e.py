@@ -7,6 +7,8 @@ user would and checks the state the app saved with `velk-host state --load`.
 In the hosted editor it also walks the preset flows (open the browser, collapse a folder, load a preset from
 the list, Shift+Right to the next one, save "Test", save over it, delete it) and the slot flows across two
 instances in one velk-host (copy slot A's state in one, paste it into slot B of the other, reset that).
+velk-host runs with --fatal-x-errors throughout, so an X error on the plug-in's connection ends it, as it
+would end a GTK host.
 
     editor_e2e.py --host velk-host --vst3 VELK.vst3 --standalone VELK --screenshots DIR
                   [--only vst3|standalone|presets|slots] [--sizes 75,100,...] [--flow-sizes 100,200]
@@ -199,7 +201,9 @@ class AppRun:
             cmd, self.title = [self.opts.standalone], "^VELK$"
         else:
             self.chunk = os.path.join(self.home, "editor-chunk.bin")
-            cmd, self.title = [self.opts.host, "editor", self.opts.vst3, "--save", self.chunk], "^velk-host: VELK$"
+            # As a GTK host, velk-host ends on an X error on the plug-in's connection.
+            cmd, self.title = [self.opts.host, "editor", self.opts.vst3, "--save", self.chunk,
+                               "--fatal-x-errors"], "^velk-host: VELK$"
             if self.instances > 1:
                 cmd += ["--instances", str(self.instances)]
 

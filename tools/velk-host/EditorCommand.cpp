@@ -159,6 +159,9 @@ public:
         : loader (args.positional[0]),
           onFinished (std::move (onFinishedToCall))
     {
+        if (args.fatalXErrors && args.openEditor)
+            makePluginXErrorsFatal();
+
         const auto saveTo = args.saveStateTo.isEmpty() ? juce::File()
                                                        : juce::File::getCurrentWorkingDirectory().getChildFile (args.saveStateTo);
 

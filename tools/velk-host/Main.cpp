@@ -6,6 +6,7 @@
     velk-host state  <plugin.vst3> [--set id=value ...] [--set-normalised id=value ...]
                                    [--load chunk-file] [--save chunk-file]
     velk-host editor <plugin.vst3> [--save chunk-file] [--seconds N] [--no-editor] [--instances N]
+                                   [--fatal-x-errors]
 
     Output goes to stdout, one record per line, fields separated by a tab; the first field names the record.
     Tabs and line breaks inside a field are replaced by spaces. Errors go to stderr only.
@@ -53,12 +54,18 @@
     "velk-host: <plug-in name> (<n>)", cascaded; each of their records then ends with a field <n>, --save
     writes "<name>-<n>.<ext>" beside the given file for each, and closing any window ends the session.
 
+    --fatal-x-errors makes an X error on the plug-in's own X connection end velk-host at once with exit code 3,
+    as GTK hosts (which install a handler that exits) do: JUCE installs a forgiving handler in its own
+    applications, which would hide such an error from a test. Errors on velk-host's own connection still go to
+    JUCE's handler.
+
     render prepares the plug-in with the file's channel count on its main input and output, at --rate
     (default: the file's rate) and --block (default 512) samples, processes the whole file (the last block
     may be short, offline mode) and writes a 32-bit float WAV stamped with the rate it was processed at.
 
     Exit codes: 0 ok; 1 the plug-in or a file failed, or state did not come back; 2 bad command line
-    (including an unknown parameter ID or a value that is not a number).
+    (including an unknown parameter ID or a value that is not a number); 3 an X error of the plug-in's with
+    --fatal-x-errors.
 */
 
 #include "PluginHost.h"
@@ -164,6 +171,10 @@ Arguments parseArguments (const juce::StringArray& argv)
         else if (option == "--no-editor" && isEditor)
         {
             args.openEditor = false;
+        }
+        else if (option == "--fatal-x-errors" && isEditor)
+        {
+            args.fatalXErrors = true;
         }
         else if ((option == "--set" || option == "--set-normalised") && args.command != "info")
         {

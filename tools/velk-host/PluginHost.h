@@ -45,9 +45,14 @@ struct Arguments
     std::optional<double> seconds;           // editor: close by itself after this long
     bool openEditor = true;                  // editor: false runs the audio session without a window
     int instances = 1;                       // editor: plug-in instances, each in its own window, in this one process
+    bool fatalXErrors = false;               // editor: an X error on the plug-in's connection ends the process
 };
 
 int runInfo (const Arguments&);
+
+// From now on an X error on any connection but this program's own ends the process with exit code 3, as
+// GTK hosts end on X errors; JUCE's own handler still takes this program's. Message thread, with a display.
+void makePluginXErrorsFatal();
 int runRender (const Arguments&);
 int runState (const Arguments&);
 
