@@ -57,7 +57,9 @@ void install()
     installed = true;
 }
 
-void takeOut()
+enum class WaitingInput { dispatch, leave };
+
+void takeOut (WaitingInput waitingInput)
 {
     if (! installed)
         return;
@@ -70,7 +72,8 @@ void takeOut()
         juce::XWindowSystemUtilities::ScopedXLock lock;
         x11->xSync (display, False);
     }
-    X11InputPump::dispatchWaitingInput();
+    if (waitingInput == WaitingInput::dispatch)
+        X11InputPump::dispatchWaitingInput();
 
     juce::XWindowSystemUtilities::ScopedXLock lock;
     x11->xSync (display, False);
@@ -93,10 +96,11 @@ void takeOut()
 // system, so it is deleted before it, while the connection is still open.
 struct TakeOutAtShutdown final : juce::DeletedAtShutdown
 {
+    // Input is no longer handed on here: JUCE is taking its objects apart.
     ~TakeOutAtShutdown() override
     {
         instance = nullptr;
-        takeOut();
+        takeOut (WaitingInput::leave);
     }
 
     static inline TakeOutAtShutdown* instance = nullptr;
@@ -105,7 +109,7 @@ struct TakeOutAtShutdown final : juce::DeletedAtShutdown
 void takeOutIfUnused()
 {
     if (guards == 0)
-        takeOut();
+        takeOut (WaitingInput::dispatch);
 }
 } // namespace
 #endif
