@@ -27,6 +27,17 @@ bool answers (const TUID interfaceId, void** obj, Interface* self)
     *obj = self;
     return true;
 }
+
+// Drops every registration of the handler, with the reference each one holds.
+template <typename Entry, typename Handler>
+void releaseAll (std::vector<Entry>& entries, Handler* handler)
+{
+    const auto count = std::count_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.handler == handler; });
+    entries.erase (std::remove_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.handler == handler; }),
+                   entries.end());
+    for (auto i = 0; i < count; ++i)
+        handler->release();
+}
 } // namespace
 
 //==============================================================================
@@ -87,18 +98,7 @@ tresult PLUGIN_API RunLoopFrame::registerEventHandler (Linux::IEventHandler* han
 
 tresult PLUGIN_API RunLoopFrame::unregisterEventHandler (Linux::IEventHandler* handler)
 {
-    for (auto it = eventHandlers.begin(); it != eventHandlers.end();)
-    {
-        if (it->handler == handler)
-        {
-            it = eventHandlers.erase (it);
-            handler->release();
-        }
-        else
-        {
-            ++it;
-        }
-    }
+    releaseAll (eventHandlers, handler);
     return kResultTrue;
 }
 
@@ -115,18 +115,7 @@ tresult PLUGIN_API RunLoopFrame::registerTimer (Linux::ITimerHandler* handler, L
 
 tresult PLUGIN_API RunLoopFrame::unregisterTimer (Linux::ITimerHandler* handler)
 {
-    for (auto it = timers.begin(); it != timers.end();)
-    {
-        if (it->handler == handler)
-        {
-            it = timers.erase (it);
-            handler->release();
-        }
-        else
-        {
-            ++it;
-        }
-    }
+    releaseAll (timers, handler);
     return kResultTrue;
 }
 
