@@ -100,7 +100,7 @@ struct OpenEditor
         waitUntilMenuGone();
     }
 
-    // The menu is modal until it is dismissed, a fade after it closed, and deleted after that.
+    // A closed menu leaves its modal state at once; its box is deleted shortly after.
     static void waitUntilNothingModal()
     {
         runUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 2000);
