@@ -212,7 +212,7 @@ TEST_F (EditorCommands, TheLimiterButtonCyclesOffSafeAggroWithOneGesturePerClick
     } gestures;
 
     OpenEditor e;
-    auto& limiter = param (e.processor, ParamIDs::limiterButton);
+    auto& limiter = parameterOf (e.processor, ParamIDs::limiterButton);
     limiter.setValueNotifyingHost (0.0f);
     limiter.addListener (&gestures);
 

@@ -213,7 +213,7 @@ TEST_F (StateMenu, ResetGivesTheSlotDefaultsAndAFactoryNameWhetherActiveOrNot)
     {
         OpenEditor e;
         auto& p = e.processor;
-        auto& defaultCompression = param (p, ParamIDs::velkCompression);
+        auto& defaultCompression = parameterOf (p, ParamIDs::velkCompression);
         const auto defaultPlain = defaultCompression.convertFrom0to1 (defaultCompression.getDefaultValue());
 
         // Both slots away from the defaults, bypass on, and B holding its own state.
