@@ -352,7 +352,7 @@ TEST_F (StateMenu, AClickAndAKeyRightAfterAChoiceReachTheEditor)
 
         e.rightClick (e.editor->slotBButton);
         ASSERT_TRUE (runUntil ([&] { return e.menuBox() != nullptr && e.menuBox()->getAlpha() == 1.0f; })) << c.what;
-        runFor (250); // a call-out ignores clicks in its first 200 ms, which a user never manages
+        runFor (250); // as long as a user takes to choose: a call-out treats its first 200 ms apart
         auto* copyState = e.menuRow ("Copy state");
         ASSERT_NE (copyState, nullptr) << c.what;
 
