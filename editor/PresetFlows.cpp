@@ -257,13 +257,11 @@ void VelkAudioProcessorEditor::confirmPresetName (juce::Component::SafePointer<V
     }
 
     showConfirmDialog (editor, "Overwrite Preset", "\"" + clean + "\" already exists. Overwrite it?", "OVERWRITE", "CANCEL",
-                       [editor, clean, target] (int answer)
+                       [editor, clean] (int answer)
                        {
                            if (editor == nullptr)
                                return;
-                           // Only the file the question named: a file that moved in the meantime is not overwritten.
-                           if (answer == dialogConfirmed && editor->presetStoreRef != nullptr
-                               && editor->presetStoreRef->resolvePresetFile ("User/" + clean) == target)
+                           if (answer == dialogConfirmed)
                                editor->writePresetAndLoad (clean);
                            editor->repaint();
                        });

@@ -246,21 +246,14 @@ void VelkAudioProcessorEditor::closeStateMenu()
         }
         else
         {
-            // The proxy image shows the fade; the box itself hides now and goes once the fade is over.
+            // The fade is only a picture (the proxy): the box itself leaves its modal state and hides now,
+            // so a click on the slot button just after a choice reaches the button instead of being taken
+            // as one that dismisses the call-out. The modal manager deletes the box shortly after.
             if (box->isShowing())
                 animator.animateComponent (box, box->getBounds(), 0.0f, fadeMs, true, 1.0, 1.0);
+            box->exitModalState (0);
             box->setVisible (false);
-
-            // The look-and-feel stays alive with the box, which may outlast this editor by the fade.
-            juce::Timer::callAfterDelay (fadeMs, [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box),
-                                                  keptLookAndFeel = calloutLookAndFeel]
-            {
-                if (safeBox != nullptr)
-                {
-                    safeBox->setLookAndFeel (nullptr);
-                    safeBox->dismiss();
-                }
-            });
+            box->setLookAndFeel (nullptr);
         }
     }
 

@@ -1,4 +1,4 @@
-#include "EditorHarness.h"
+#include "editor/EditorTestSupport.h"
 
 namespace
 {
@@ -8,21 +8,21 @@ namespace ids = ParamIDs;
 
 // A vertical drag inside a control; the knobs and faders take 500 px and the delay box 750 px for
 // their full range.
-void dragIn (EditorInWindow& open, juce::Component& c, juce::Point<float> from, float dy)
+void dragIn (OpenEditor& open, juce::Component& c, juce::Point<float> from, float dy)
 {
     const auto start = open.pointIn (c, from);
     open.window->drag (start, start + juce::Point<float> (0.0f, dy));
 }
 
-void dragKnob (EditorInWindow& open, juce::Component& knob, float dy) { dragIn (open, knob, knob.getLocalBounds().getCentre().toFloat(), dy); }
-void dragFader (EditorInWindow& open, juce::Component& fader, float dy) { dragIn (open, fader, { 40.0f, 150.0f }, dy); }
+void dragKnob (OpenEditor& open, juce::Component& knob, float dy) { dragIn (open, knob, knob.getLocalBounds().getCentre().toFloat(), dy); }
+void dragFader (OpenEditor& open, juce::Component& fader, float dy) { dragIn (open, fader, { 40.0f, 150.0f }, dy); }
 
 struct BindingCase
 {
     const char* name;
     const char* parameterId;
     bool inSettingsPanel;
-    void (*moveByUser) (EditorInWindow&);
+    void (*moveByUser) (OpenEditor&);
     float normalisedAfterUser;
     float normalisedFromHost;
     bool (*showsHostValue) (Editor&, float plain);
@@ -31,31 +31,31 @@ struct BindingCase
 bool near (double a, double b) { return std::abs (a - b) < 1.0e-3; }
 
 const BindingCase bindingCases[] = {
-    { "compressionKnob", ids::velkCompression, false, [] (EditorInWindow& o) { dragKnob (o, o.editor->compressionKnob, -100.0f); },
+    { "compressionKnob", ids::velkCompression, false, [] (OpenEditor& o) { dragKnob (o, o.editor->compressionKnob, -100.0f); },
       0.7f, 0.25f, [] (Editor& e, float v) { return near (e.compressionKnob.getValue(), v); } },
-    { "outputKnob", ids::velkOutput, false, [] (EditorInWindow& o) { dragKnob (o, o.editor->outputKnob, -100.0f); },
+    { "outputKnob", ids::velkOutput, false, [] (OpenEditor& o) { dragKnob (o, o.editor->outputKnob, -100.0f); },
       0.7f, 0.25f, [] (Editor& e, float v) { return near (e.outputKnob.getValue(), v); } },
-    { "inputFader", ids::inputGain, false, [] (EditorInWindow& o) { dragFader (o, o.editor->inputFader, -100.0f); },
+    { "inputFader", ids::inputGain, false, [] (OpenEditor& o) { dragFader (o, o.editor->inputFader, -100.0f); },
       0.7f, 0.25f, [] (Editor& e, float v) { return near (e.inputFader.getValue(), v); } },
-    { "outputFader", ids::outputGain, false, [] (EditorInWindow& o) { dragFader (o, o.editor->outputFader, 100.0f); },
+    { "outputFader", ids::outputGain, false, [] (OpenEditor& o) { dragFader (o, o.editor->outputFader, 100.0f); },
       0.3f, 0.75f, [] (Editor& e, float v) { return near (e.outputFader.getValue(), v); } },
-    { "bypassButton", ids::bypassOn, false, [] (EditorInWindow& o) { o.click (o.editor->bypassButton); },
+    { "bypassButton", ids::bypassOn, false, [] (OpenEditor& o) { o.click (o.editor->bypassButton); },
       1.0f, 1.0f, [] (Editor& e, float) { return e.bypassButton.getToggleState() && ! e.ledImage.isVisible(); } },
-    { "hpfKnob", ids::hpfHz, true, [] (EditorInWindow& o) { dragKnob (o, o.editor->hpfKnob, -100.0f); },
+    { "hpfKnob", ids::hpfHz, true, [] (OpenEditor& o) { dragKnob (o, o.editor->hpfKnob, -100.0f); },
       0.2f, 0.5f, [] (Editor& e, float v) { return near (e.hpfKnob.getValue(), v); } },
-    { "mixKnob", ids::globalMix, true, [] (EditorInWindow& o) { dragKnob (o, o.editor->mixKnob, 100.0f); },
+    { "mixKnob", ids::globalMix, true, [] (OpenEditor& o) { dragKnob (o, o.editor->mixKnob, 100.0f); },
       0.8f, 0.5f, [] (Editor& e, float v) { return near (e.mixKnob.getValue(), v); } },
-    { "lpfKnob", ids::lpfHz, true, [] (EditorInWindow& o) { dragKnob (o, o.editor->lpfKnob, 100.0f); },
+    { "lpfKnob", ids::lpfHz, true, [] (OpenEditor& o) { dragKnob (o, o.editor->lpfKnob, 100.0f); },
       0.8f, 0.5f, [] (Editor& e, float v) { return near (e.lpfKnob.getValue(), v); } },
-    { "polarityButton", ids::wetPolarity, true, [] (EditorInWindow& o) { o.click (o.editor->polarityButton); },
+    { "polarityButton", ids::wetPolarity, true, [] (OpenEditor& o) { o.click (o.editor->polarityButton); },
       1.0f, 1.0f, [] (Editor& e, float) { return e.polarityButton.getToggleState() && e.polarityButton.getButtonText() == "PH 180"; } },
-    { "filterPositionButton", ids::filterButton, true, [] (EditorInWindow& o) { o.click (o.editor->filterPositionButton); },
+    { "filterPositionButton", ids::filterButton, true, [] (OpenEditor& o) { o.click (o.editor->filterPositionButton); },
       1.0f, 1.0f, [] (Editor& e, float) { return e.filterPositionButton.getToggleState() && e.filterPositionButton.getButtonText() == "FILTERS: POST"; } },
-    { "channelModeButton", ids::channelMode, true, [] (EditorInWindow& o) { o.click (o.editor->channelModeButton); },
+    { "channelModeButton", ids::channelMode, true, [] (OpenEditor& o) { o.click (o.editor->channelModeButton); },
       1.0f, 1.0f, [] (Editor& e, float) { return e.channelModeButton.getToggleState() && e.channelModeButton.getButtonText() == "DUAL MONO"; } },
-    { "limiterModeButton", ids::limiterButton, true, [] (EditorInWindow& o) { o.click (o.editor->limiterModeButton); },
+    { "limiterModeButton", ids::limiterButton, true, [] (OpenEditor& o) { o.click (o.editor->limiterModeButton); },
       0.5f, 1.0f, [] (Editor& e, float) { return e.limiterModeButton.getButtonText() == "AGGRO"; } },
-    { "delayControl", ids::msDelayForPhase, true, [] (EditorInWindow& o) { dragIn (o, o.editor->delayControl, { 30.0f, 16.0f }, -75.0f); },
+    { "delayControl", ids::msDelayForPhase, true, [] (OpenEditor& o) { dragIn (o, o.editor->delayControl, { 30.0f, 16.0f }, -75.0f); },
       0.1f, 0.5f, [] (Editor& e, float v) { return near (e.delayControl.getDisplayValue(), v); } },
 };
 
@@ -70,7 +70,7 @@ protected:
 TEST_P (EditorBinding, TheUserMovesTheParameterInOneGesture)
 {
     const auto& c = GetParam();
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     if (c.inSettingsPanel)
         open.openSettingsPanel();
 
@@ -87,7 +87,7 @@ TEST_P (EditorBinding, TheUserMovesTheParameterInOneGesture)
 TEST_P (EditorBinding, TheControlFollowsTheHost)
 {
     const auto& c = GetParam();
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
 
     auto& parameter = parameterOf (processor, c.parameterId);
     parameter.setValueNotifyingHost (c.normalisedFromHost);
@@ -120,7 +120,7 @@ protected:
 TEST_P (EditorKnobReset, ReturnsTheParameterToItsDefault)
 {
     const auto& c = GetParam();
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     if (c.inSettingsPanel)
         open.openSettingsPanel();
     open.waitOutDoubleClick();

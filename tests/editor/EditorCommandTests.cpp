@@ -1,7 +1,11 @@
+#include "editor/ButtonColours.h"
 #include "engine/ParameterIds.h"
 #include "editor/EditorTestSupport.h"
 #include "ui/DialogContents.h"
+#include "ui/ShortcutSetting.h"
 #include "ui/UiClock.h"
+
+#include <optional>
 
 using namespace velk::test;
 
@@ -208,7 +212,7 @@ TEST_F (EditorCommands, TheLimiterButtonCyclesOffSafeAggroWithOneGesturePerClick
     } gestures;
 
     OpenEditor e;
-    auto& limiter = param (e.processor, ParamIDs::limiterButton);
+    auto& limiter = parameterOf (e.processor, ParamIDs::limiterButton);
     limiter.setValueNotifyingHost (0.0f);
     limiter.addListener (&gestures);
 
@@ -340,5 +344,205 @@ TEST_F (EditorCommands, AClickOutsideClosesTheInfoPanelButNotOnItOrBehindADialog
         runFor (50);
 
         EXPECT_EQ (e.editor->infoPanel.isVisible(), c.staysOpen) << c.what;
+    }
+}
+
+namespace
+{
+// Records the pages the editor asks the system to open, and opens none.
+struct LaunchedPages
+{
+    LaunchedPages()
+        : previous (std::exchange (VelkAudioProcessorEditor::urlLauncher(), [this] (const juce::URL& url)
+                                   {
+                                       pages.add (url.toString (false));
+                                       return true;
+                                   }))
+    {
+    }
+
+    ~LaunchedPages() { VelkAudioProcessorEditor::urlLauncher() = previous; }
+
+    juce::StringArray pages;
+    std::function<bool (const juce::URL&)> previous;
+};
+
+// Where a build ships the manual: in the VST3 bundle's resources, and beside the standalone program.
+enum class ShippedManual { none, inBundle, besideProgram };
+
+juce::File manualFile (ShippedManual where)
+{
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const juce::String name ("VELK Manual.html");
+    return where == ShippedManual::inBundle ? program.getParentDirectory().getSiblingFile ("Resources").getChildFile (name)
+                                            : program.getSiblingFile (name);
+}
+
+// Puts a manual there for the test program, and takes it (and a folder made for it) away again.
+struct ScopedManual
+{
+    explicit ScopedManual (ShippedManual where) : file (where == ShippedManual::none ? juce::File() : manualFile (where))
+    {
+        if (file == juce::File())
+            return;
+        madeFolder = ! file.getParentDirectory().isDirectory();
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("<html><body>manual</body></html>");
+    }
+
+    ~ScopedManual()
+    {
+        if (file == juce::File())
+            return;
+        file.deleteFile();
+        if (madeFolder)
+            file.getParentDirectory().deleteFile();
+    }
+
+    juce::File file;
+    bool madeFolder = false;
+};
+
+// Another instance of the same kind listening for the shortcut switch. It joins the list directly, so
+// that a standalone app that told others would be caught too (its own instances never join).
+struct ListeningInstance
+{
+    explicit ListeningInstance (juce::AudioProcessor::WrapperType wrapper)
+    {
+        subscription.key = "VELK";
+        subscription.id = (int) wrapper;
+        subscription.stateOut = &word;
+        subscription.callback = [this] { ++told; };
+        shortcutSubscriptionList().add (&subscription);
+    }
+
+    std::atomic<std::uint32_t> word { 0 };
+    int told = 0;
+    zarUiShortcuts::Subscription subscription; // last, so it leaves the list before the word goes
+};
+
+bool shortcutsOn (const std::atomic<std::uint32_t>& word) { return (word.load() & zarUiShortcuts::enabledBit) != 0; }
+
+bool showing (const juce::Component::SafePointer<juce::Component>& callout)
+{
+    return callout != nullptr && callout->isVisible();
+}
+} // namespace
+
+// The info panel's buttons and the two call-outs, seen from outside: the page the system is asked to
+// open, the shortcut switch on disk, at another instance and on its button, and which call-out is open.
+TEST_F (EditorCommands, InfoPanelButtonsAndCallOutsReachWhatTheyStandFor)
+{
+    using Wrapper = juce::AudioProcessor::WrapperType;
+    for (const auto where : { ShippedManual::inBundle, ShippedManual::besideProgram })
+        ASSERT_FALSE (manualFile (where).exists()) << "a manual beside the test program would answer every case";
+
+    const auto fileUrl = [] (ShippedManual where) { return juce::URL (manualFile (where)).toString (false); };
+    const juce::String productPage (VelkAudioProcessorEditor::productPageAddress);
+    const auto openInfoPanel = [] (OpenEditor& e)
+    {
+        e.click (e.editor->logoHitbox);
+        ASSERT_TRUE (runUntil ([&] { return e.editor->infoPanel.isShowing(); }));
+    };
+
+    struct Shortcuts
+    {
+        const char* fileBefore;
+        bool onAfter, anotherInstanceTold;
+    };
+    struct Case
+    {
+        const char* what;
+        Wrapper wrapper;
+        ShippedManual manual;
+        std::optional<Shortcuts> shortcuts;
+        std::function<void (OpenEditor&)> arrange, act;
+        juce::String page;
+        bool browserOpen, menuOpen;
+    };
+
+    const auto clickManual = [] (OpenEditor& e) { e.click (e.editor->manualButton); };
+    const auto clickShortcuts = [] (OpenEditor& e) { e.click (e.editor->shortcutsButton); };
+    const auto vst3 = juce::AudioProcessor::wrapperType_VST3;
+
+    // A click would let the framework close the open call-out first, as a click outside it; the key and
+    // the editor's own call leave the closing to the call-out being opened.
+    const Case cases[] = {
+        { "MANUAL with the manual in the bundle", vst3, ShippedManual::inBundle, {}, openInfoPanel, clickManual,
+          fileUrl (ShippedManual::inBundle), false, false },
+        { "MANUAL with the manual beside the program", juce::AudioProcessor::wrapperType_Standalone, ShippedManual::besideProgram,
+          {}, openInfoPanel, clickManual, fileUrl (ShippedManual::besideProgram), false, false },
+        { "MANUAL with no manual shipped", vst3, ShippedManual::none, {}, openInfoPanel, clickManual, productPage, false, false },
+        { "SHORTCUTS off in a plug-in", vst3, ShippedManual::none, Shortcuts { "1\n", false, true }, openInfoPanel,
+          clickShortcuts, {}, false, false },
+        { "SHORTCUTS on in the standalone app", juce::AudioProcessor::wrapperType_Standalone, ShippedManual::none,
+          Shortcuts { "0\n", true, false }, openInfoPanel, clickShortcuts, {}, false, false },
+        { "P over the state menu opens the browser and closes the menu", vst3, ShippedManual::none, {},
+          [] (OpenEditor& e) { e.rightClick (e.editor->slotAButton); }, [] (OpenEditor& e) { e.press (letter ('p')); }, {},
+          true, false },
+        { "the state menu over the browser closes the browser", vst3, ShippedManual::none, {},
+          [] (OpenEditor& e) { e.press (letter ('p')); },
+          [] (OpenEditor& e) { e.editor->showStateMenu (1, e.editor->slotBButton); }, {}, false, true },
+    };
+
+    const auto settingsFile = shortcutsSettingsFile ("VELK");
+    ASSERT_NE (settingsFile, juce::File());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const ScopedManual manual (c.manual);
+        if (c.shortcuts)
+        {
+            ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+            ASSERT_TRUE (settingsFile.replaceWithText (c.shortcuts->fileBefore, false, false, nullptr)); // bytes as given
+        }
+        const ListeningInstance anotherInstance (c.wrapper);
+        const LaunchedPages launched;
+
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        auto e = std::make_unique<OpenEditor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ (e->processor.wrapperType, c.wrapper);
+
+        c.arrange (*e);
+        const juce::Component::SafePointer<juce::Component> menuBefore (e->editor->stateMenuCallout),
+            browserBefore (e->editor->presetBrowserCallout);
+        if (c.shortcuts)
+        {
+            ASSERT_EQ (shortcutsOn (e->processor.uiShortcutsFlags), ! c.shortcuts->onAfter) << "read from the file";
+        }
+
+        c.act (*e);
+        runFor (50);
+
+        EXPECT_EQ (launched.pages.joinIntoString (" "), c.page);
+
+        if (c.shortcuts)
+        {
+            const auto on = c.shortcuts->onAfter;
+            EXPECT_EQ (shortcutsOn (e->processor.uiShortcutsFlags), on);
+            EXPECT_EQ (settingsFile.loadFileAsString(), on ? "1\n" : "0\n");
+            EXPECT_EQ (anotherInstance.told, c.shortcuts->anotherInstanceTold ? 1 : 0);
+            EXPECT_EQ (shortcutsOn (anotherInstance.word), on && c.shortcuts->anotherInstanceTold);
+            EXPECT_EQ (e->editor->shortcutsButton.getToggleState(), on);
+            EXPECT_EQ (e->editor->shortcutsButton.getFillColour(), shortcutsButtonColours (on).fill);
+        }
+
+        EXPECT_EQ (showing (e->editor->presetBrowserCallout), c.browserOpen);
+        EXPECT_EQ (showing (e->editor->stateMenuCallout), c.menuOpen);
+        // The call-out that was open before has gone from the screen, not only from the editor's records.
+        if (c.browserOpen)
+        {
+            EXPECT_FALSE (showing (menuBefore));
+        }
+        if (c.menuOpen)
+        {
+            EXPECT_FALSE (showing (browserBefore));
+        }
+
+        e.reset();
+        OpenEditor::waitUntilNothingModal();
+        settingsFile.deleteFile();
     }
 }

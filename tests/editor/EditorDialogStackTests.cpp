@@ -1,4 +1,4 @@
-#include "EditorHarness.h"
+#include "editor/EditorTestSupport.h"
 
 #include "ui/DialogContents.h"
 
@@ -43,15 +43,15 @@ class EditorDialogDim : public EditorDialogStack, public ::testing::WithParamInt
 TEST_P (EditorDialogDim, TheDialogReplacesTheDimAndTheEditorShowsTheBypassStateAfterIt)
 {
     const auto& c = GetParam();
-    setPlainValueAsHost (processor, ids::bypassOn, c.bypassedAtOpen ? 1.0f : 0.0f);
-    EditorInWindow open (processor);
+    setPlain (processor, ids::bypassOn, c.bypassedAtOpen ? 1.0f : 0.0f);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
 
     auto* host = openDialog (editor);
     ASSERT_NE (host, nullptr);
     EXPECT_FALSE (editor.bypassDimOverlay.isVisible());
 
-    setPlainValueAsHost (processor, ids::bypassOn, c.bypassedAtClose ? 1.0f : 0.0f);
+    setPlain (processor, ids::bypassOn, c.bypassedAtClose ? 1.0f : 0.0f);
     runFor (60);
     EXPECT_FALSE (editor.bypassDimOverlay.isVisible()) << "an automated bypass does not bring the dim over the dialog";
 
@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P (Editor, EditorDialogDim,
 
 TEST_F (EditorDialogStack, ClosingTheTopDialogFocusesTheOneBelow)
 {
-    setPlainValueAsHost (processor, ids::bypassOn, 1.0f);
-    EditorInWindow open (processor);
+    setPlain (processor, ids::bypassOn, 1.0f);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
 
     auto* first = openDialog (editor);
@@ -98,7 +98,7 @@ TEST_F (EditorDialogStack, ClosingTheTopDialogFocusesTheOneBelow)
 
 TEST_F (EditorDialogStack, RemovingAHostThatIsNotOnTheStackDoesNothing)
 {
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
     auto* host = openDialog (editor);
     ASSERT_TRUE (closeDialog (editor, host));
@@ -117,7 +117,7 @@ TEST_F (EditorDialogStack, RemovingAHostThatIsNotOnTheStackDoesNothing)
 
 TEST_F (EditorDialogStack, ADismissFromAnotherThreadRunsOnTheMessageThread)
 {
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
     auto* host = openDialog (editor);
 

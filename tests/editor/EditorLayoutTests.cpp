@@ -1,4 +1,4 @@
-#include "EditorHarness.h"
+#include "editor/EditorTestSupport.h"
 
 #include "ui/DialogContents.h"
 #include "ui/UiClock.h"
@@ -69,7 +69,7 @@ struct EditorLayout : public ::testing::Test
 
 TEST_F (EditorLayout, EveryControlSitsInItsParentAtItsTableBounds)
 {
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
 
     for (const auto& c : boundsCases)
@@ -86,7 +86,7 @@ TEST_F (EditorLayout, EveryControlSitsInItsParentAtItsTableBounds)
 
 TEST_F (EditorLayout, TheDimOverlayNeverGetsANegativeHeight)
 {
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     open.editor->setSize (512, 40);
     EXPECT_EQ (open.editor->bypassDimOverlay.getBounds(), juce::Rectangle<int> (0, 64, 512, 0));
 }
@@ -98,7 +98,7 @@ TEST_F (EditorLayout, OpeningWithSlotBActiveSelectsBAndShowsItsName)
     processor.setSlotPresetName (1, "User/Slot B Sound");
     ASSERT_EQ (processor.getActiveSlot(), 1);
 
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
 
     EXPECT_EQ (editor.activeSlot, 1);
@@ -110,9 +110,9 @@ TEST_F (EditorLayout, OpeningWithSlotBActiveSelectsBAndShowsItsName)
 TEST_F (EditorLayout, OpeningWhileBypassedHidesTheLedAndFadesTheDimInBelowTheHeader)
 {
     zarnok::ui::ScopedClockOverride clock;
-    setPlainValueAsHost (processor, ParamIDs::bypassOn, 1.0f);
+    setPlain (processor, ParamIDs::bypassOn, 1.0f);
 
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
     auto& dim = editor.bypassDimOverlay;
 
@@ -133,7 +133,7 @@ TEST_F (EditorLayout, OpeningWhileBypassedHidesTheLedAndFadesTheDimInBelowTheHea
 
 TEST_F (EditorLayout, OpeningUnbypassedShowsTheLedAndNoDim)
 {
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     EXPECT_TRUE (open.editor->ledImage.isVisible());
     EXPECT_FALSE (open.editor->bypassDimOverlay.isVisible());
 }
@@ -163,8 +163,8 @@ void expectHeaderAndFlashesAbovePanelsAndPanelsAboveDim (Editor& editor)
 
 TEST_F (EditorLayout, HeaderAndFlashesStayAbovePanelsWhichStayAboveTheDim)
 {
-    setPlainValueAsHost (processor, ParamIDs::bypassOn, 1.0f);
-    EditorInWindow open (processor);
+    setPlain (processor, ParamIDs::bypassOn, 1.0f);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
     expectHeaderAndFlashesAbovePanelsAndPanelsAboveDim (editor);
 
@@ -183,8 +183,8 @@ TEST_F (EditorLayout, HeaderAndFlashesStayAbovePanelsWhichStayAboveTheDim)
 
 TEST_F (EditorLayout, AnOpenDialogIsTopmostAndHidesTheDimEvenWhileBypassed)
 {
-    setPlainValueAsHost (processor, ParamIDs::bypassOn, 1.0f);
-    EditorInWindow open (processor);
+    setPlain (processor, ParamIDs::bypassOn, 1.0f);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
     open.openSettingsPanel();
     ASSERT_TRUE (editor.bypassDimOverlay.isVisible());

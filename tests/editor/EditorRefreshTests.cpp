@@ -1,4 +1,4 @@
-#include "EditorHarness.h"
+#include "editor/EditorTestSupport.h"
 
 namespace
 {
@@ -10,7 +10,7 @@ struct EditorRefresh : public ::testing::Test
     void SetUp() override { VELK_REQUIRE_DISPLAY(); }
 
     // What the preset display shows once the processor has announced a change.
-    juce::String displayAfterChange (EditorInWindow& open)
+    juce::String displayAfterChange (OpenEditor& open)
     {
         processor.sendChangeMessage();
         runFor (50);
@@ -36,12 +36,12 @@ class EditorPresetDisplay : public EditorRefresh, public ::testing::WithParamInt
 TEST_P (EditorPresetDisplay, ShowsTheLeafBetweenSpacesWithTheChangeMarker)
 {
     const auto& c = GetParam();
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     ASSERT_EQ (open.editor->presetDisplayButton.getButtonText(), " Default ");
 
     processor.setSlotPresetName (0, c.slotName);
     if (c.changed)
-        setPlainValueAsHost (processor, ids::velkCompression, 9.0f);
+        setPlain (processor, ids::velkCompression, 9.0f);
 
     EXPECT_TRUE (runUntil ([&] { return displayAfterChange (open) == c.shown; }, 1000))
         << "shows '" << open.editor->presetDisplayButton.getButtonText() << "'";
@@ -59,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P (Editor, EditorPresetDisplay,
 
 TEST_F (EditorRefresh, TheChangeMarkerGoesWhenTheValueReturns)
 {
-    EditorInWindow open (processor);
-    const auto original = plainValue (processor, ids::velkCompression);
+    OpenEditor open (processor);
+    const auto original = livePlain (processor, ids::velkCompression);
 
-    setPlainValueAsHost (processor, ids::velkCompression, 9.0f);
+    setPlain (processor, ids::velkCompression, 9.0f);
     EXPECT_TRUE (runUntil ([&] { return open.editor->presetDisplayButton.getButtonText() == " Default * "; }));
 
-    setPlainValueAsHost (processor, ids::velkCompression, original);
+    setPlain (processor, ids::velkCompression, original);
     EXPECT_TRUE (runUntil ([&] { return open.editor->presetDisplayButton.getButtonText() == " Default "; }));
 }
 
@@ -88,13 +88,13 @@ TEST_P (EditorLimiterButton, ShowsTheModeWithItsColours)
     const auto& c = GetParam();
     // A limiter parameter that is not a choice, so values between the modes reach the button.
     juce::AudioParameterFloat continuousLimiter { juce::ParameterID { "limiterButton", 1 }, "Limiter", 0.0f, 3.0f, 0.0f };
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
     auto& button = editor.limiterModeButton;
 
     if (c.index == std::floor (c.index))
     {
-        setPlainValueAsHost (processor, ids::limiterButton, c.index);
+        setPlain (processor, ids::limiterButton, c.index);
     }
     else
     {
@@ -128,10 +128,10 @@ void setMainLayout (VelkAudioProcessor& processor, const juce::AudioChannelSet& 
 
 TEST_F (EditorRefresh, TheChannelModeButtonIsAGreyedDeafMonoInAMonoLayout)
 {
-    setPlainValueAsHost (processor, ids::channelMode, 1.0f);
+    setPlain (processor, ids::channelMode, 1.0f);
     setMainLayout (processor, juce::AudioChannelSet::mono());
 
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     auto& button = open.editor->channelModeButton;
     open.openSettingsPanel();
 
@@ -141,7 +141,7 @@ TEST_F (EditorRefresh, TheChannelModeButtonIsAGreyedDeafMonoInAMonoLayout)
 
     GestureCounter gestures (processor);
     open.click (button);
-    EXPECT_EQ (plainValue (processor, ids::channelMode), 1.0f) << "a click changes nothing";
+    EXPECT_EQ (livePlain (processor, ids::channelMode), 1.0f) << "a click changes nothing";
     EXPECT_EQ (gestures.totalBegins(), 0);
     EXPECT_EQ (button.getButtonText(), "MONO");
 
@@ -153,7 +153,7 @@ TEST_F (EditorRefresh, TheChannelModeButtonIsAGreyedDeafMonoInAMonoLayout)
 
     open.waitOutDoubleClick();
     open.click (button);
-    EXPECT_EQ (plainValue (processor, ids::channelMode), 0.0f);
+    EXPECT_EQ (livePlain (processor, ids::channelMode), 0.0f);
     EXPECT_TRUE (runUntil ([&] { return button.getButtonText() == "STEREO"; }));
     EXPECT_EQ (button.getFillColour().getARGB(), 0xff2d2d2du);
     EXPECT_EQ (button.getTextColour().getARGB(), 0xffffffffu);
@@ -168,7 +168,7 @@ TEST_F (EditorRefresh, TheActiveSlotFollowsASwitchMadeBehindTheEditorsBack)
 {
     processor.prepareToPlay (48000.0, 256);
     processor.setSlotPresetName (1, "User/Other Slot");
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
     ASSERT_EQ (editor.activeSlot, 0);
 
@@ -202,7 +202,7 @@ class EditorWhileHidden : public EditorRefresh, public ::testing::WithParamInter
 TEST_P (EditorWhileHidden, AChangeMadeWhileHiddenShowsWhenVisibleAgain)
 {
     const auto& c = GetParam();
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     auto& editor = *open.editor;
     juce::Component& hidden = c.hideTheWindow ? static_cast<juce::Component&> (open.host) : editor;
 

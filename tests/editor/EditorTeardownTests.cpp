@@ -1,4 +1,4 @@
-#include "EditorHarness.h"
+#include "editor/EditorTestSupport.h"
 
 #include "ui/DialogContents.h"
 
@@ -20,7 +20,7 @@ struct EditorTeardown : public ::testing::Test
 
 // Deletes the editor on another thread, as some hosts do, while this (the message) thread keeps
 // pumping: the editor's destructor needs the message thread to hand it the message-manager lock.
-void closeOnAnotherThread (EditorInWindow& open)
+void closeOnAnotherThread (OpenEditor& open)
 {
     std::atomic<bool> done { false };
     std::thread closer ([&]
@@ -49,7 +49,7 @@ class EditorClosedMidDrag : public EditorTeardown, public ::testing::WithParamIn
 TEST_P (EditorClosedMidDrag, EndsTheOpenGesture)
 {
     const auto& c = GetParam();
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     if (c.inSettingsPanel)
         open.openSettingsPanel();
 
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_F (EditorTeardown, ClosingWithADialogOpenDeletesItWithoutItsCallback)
 {
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     bool called = false;
     showConfirmDialog (open.editor.get(), "Title", "Message", "OK", "CANCEL", [&] (int) { called = true; });
     juce::Component::SafePointer<juce::Component> host (open.editor->topDialog.getComponent());
@@ -92,7 +92,7 @@ TEST_F (EditorTeardown, ClosingWithADialogOpenDeletesItWithoutItsCallback)
 
 TEST_F (EditorTeardown, ClosingWithUpdatesPendingLeavesThemHarmless)
 {
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
 
     // One change already handed to the editor (its own update pending), one still queued by the processor.
     processor.sendSynchronousChangeMessage();
@@ -108,7 +108,7 @@ TEST_F (EditorTeardown, ClosingWithUpdatesPendingLeavesThemHarmless)
 //==============================================================================
 TEST_F (EditorTeardown, ClosingOnAnotherThreadTakesEverythingApartUnderTheLock)
 {
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     auto& host = open.host;
     GestureCounter gestures (processor);
 
@@ -129,7 +129,7 @@ TEST_F (EditorTeardown, ClosingOnAnotherThreadTakesEverythingApartUnderTheLock)
 
 TEST_F (EditorTeardown, AfterClosingOnAnotherThreadAClickNoLongerReachesTheInfoPanelCloser)
 {
-    EditorInWindow open (processor);
+    OpenEditor open (processor);
     open.window->click ({ 80.0f, 32.0f }); // the logo's hit box (16, 0, 128, 64)
     ASSERT_TRUE (open.editor->infoPanel.isVisible());
     ASSERT_TRUE (open.editor->globalCloserActive);

@@ -1,43 +1,137 @@
 #pragma once
 
-// An editor on the desktop as a host would show it, driven by real mouse and key events through its
-// window, with a few readers for the A/B slots.
+// The editor tests' fixture: a processor with its editor open in a real window, as a plug-in wrapper
+// shows it, driven by real mouse and key events through that window. With it: parameter reads and writes
+// as a host makes them, readers for the A/B slots, and a gesture counter.
 
 #include "editor/VelkAudioProcessorEditor.h"
+#include "engine/ParameterIds.h"
+#include "ui/ControlTestSupport.h"
+#include "support/CaseNames.h"
 #include "ui/UiHarness.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <map>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace velk::test
 {
+inline juce::RangedAudioParameter& parameterOf (VelkAudioProcessor& processor, const juce::String& id)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    if (parameter == nullptr)
+        throw std::runtime_error (("no parameter " + id).toStdString());
+    return *parameter;
+}
+
+// As a host's automation or generic editor sets a parameter.
+inline void setPlain (VelkAudioProcessor& processor, const juce::String& id, float plain)
+{
+    auto& parameter = parameterOf (processor, id);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
+}
+
+// The value the signal chain reads.
+inline float livePlain (VelkAudioProcessor& processor, const juce::String& id)
+{
+    return processor.apvts.getRawParameterValue (id)->load();
+}
+
+// A parameter's plain value as stored in a slot.
+inline float slotPlain (VelkAudioProcessor& processor, int slot, const juce::String& id)
+{
+    juce::ValueTree tree;
+    if (! processor.getSlotStateTree (slot, tree))
+        return -1000.0f;
+    for (const auto& row : tree)
+        if (row.getProperty ("id").toString() == id)
+            return (float) row.getProperty ("value");
+    return -1000.0f;
+}
+
+inline juce::String slotName (VelkAudioProcessor& processor, int slot)
+{
+    juce::String names[2];
+    processor.getSlotPresetNames (names[0], names[1]);
+    return names[slot];
+}
+
+// Counts begin and end of change gestures per parameter, as a host sees them.
+class GestureCounter final : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureCounter (VelkAudioProcessor& processorToWatch) : processor (processorToWatch)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~GestureCounter() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    int begins (const juce::String& id) const { return count (id, true); }
+    int ends (const juce::String& id) const { return count (id, false); }
+
+    int totalBegins() const { return beginCount.load(); }
+    int totalEnds() const { return endCount.load(); }
+
+private:
+    int count (const juce::String& id, bool starting) const
+    {
+        const auto index = parameterOf (processor, id).getParameterIndex();
+        const juce::ScopedLock lock (countLock);
+        const auto& counts = starting ? beginsByIndex : endsByIndex;
+        const auto found = counts.find (index);
+        return found == counts.end() ? 0 : found->second;
+    }
+
+    void parameterValueChanged (int, float) override {}
+
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        const juce::ScopedLock lock (countLock);
+        ++(starting ? beginsByIndex : endsByIndex)[index];
+        ++(starting ? beginCount : endCount);
+    }
+
+    VelkAudioProcessor& processor;
+    juce::CriticalSection countLock;
+    std::map<int, int> beginsByIndex, endsByIndex;
+    std::atomic<int> beginCount { 0 }, endCount { 0 };
+};
+
+// The editor at the top left of a stand-in for the host's window, so that positions in the window and in
+// the editor are the same. It edits the caller's processor, or one of its own that is prepared unless
+// asked not to be (before the first preparation slot B has no state yet).
 struct OpenEditor
 {
-    explicit OpenEditor (bool prepared = true)
-    {
-        // Before the first preparation slot B has no state yet.
-        if (prepared)
-            processor.prepareToPlay (48000.0, 512);
+    explicit OpenEditor (bool prepared = true) : OpenEditor (nullptr, prepared, true) {}
+    explicit OpenEditor (VelkAudioProcessor& p, bool takeFocus = true) : OpenEditor (&p, false, takeFocus) {}
 
-        editor = std::make_unique<VelkAudioProcessorEditor> (processor);
-        window = std::make_unique<DesktopWindow> (*editor, VelkAudioProcessorEditor::editorWidth,
-                                                  VelkAudioProcessorEditor::editorHeight);
-        // X's own enter, leave and focus events for the new window come in late; a click sent
-        // among them may lose its press.
-        runFor (200);
-    }
+    ~OpenEditor() { close(); }
 
-    ~OpenEditor()
+    // As the wrapper closes it: the editor goes while its window is still open.
+    void close()
     {
-        window.reset();
+        if (editor == nullptr)
+            return;
         processor.editorBeingDeleted (editor.get());
         editor.reset();
+        window.reset();
     }
 
-    juce::Point<float> centreOf (juce::Component& c) const
-    {
-        return editor->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
-    }
+    // A point inside a control, in the window's (and the editor's) coordinates.
+    juce::Point<float> pointIn (juce::Component& c, juce::Point<float> local) const { return host.getLocalPoint (&c, local); }
+
+    juce::Point<float> centreOf (juce::Component& c) const { return pointIn (c, c.getLocalBounds().getCentre().toFloat()); }
 
     // The pointer rests on the target first, so the press and release land on one hovered button.
     void click (juce::Component& c)
@@ -70,6 +164,20 @@ struct OpenEditor
         return window->pressKey (key);
     }
 
+    // Clicks "+" and waits for the panel's controls to take clicks.
+    void openSettingsPanel()
+    {
+        click (editor->settingsButton);
+        runUntil ([this] { return editor->settingsPanel.isShowing(); });
+    }
+
+    // Lets enough events pass that the next click is not taken for the second of a double click.
+    void waitOutDoubleClick()
+    {
+        for (int i = 0; i < 12; ++i)
+            window->mouseMove ({ 500.0f, 520.0f });
+    }
+
     juce::CallOutBox* menuBox() const { return dynamic_cast<juce::CallOutBox*> (editor->stateMenuCallout.getComponent()); }
 
     std::vector<BarButton*> menuRows() const
@@ -100,7 +208,7 @@ struct OpenEditor
         waitUntilMenuGone();
     }
 
-    // The menu is modal until it is dismissed, a fade after it closed, and deleted after that.
+    // A closed menu leaves its modal state at once; its box is deleted shortly after.
     static void waitUntilNothingModal()
     {
         runUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 2000);
@@ -123,37 +231,34 @@ struct OpenEditor
         return editor->clickFlash.isVisible() && editor->clickFlash.getBounds() == button.getBounds();
     }
 
-    VelkAudioProcessor processor;
+    std::unique_ptr<VelkAudioProcessor> ownProcessor; // null when the test gave one
+    VelkAudioProcessor& processor;
+    struct Host final : public juce::Component
+    {
+        void resized() override
+        {
+            if (auto* child = getChildComponent (0))
+                child->setTopLeftPosition (0, 0);
+        }
+    } host;
     std::unique_ptr<VelkAudioProcessorEditor> editor;
     std::unique_ptr<DesktopWindow> window;
+
+private:
+    OpenEditor (VelkAudioProcessor* given, bool prepared, bool takeFocus)
+        : ownProcessor (given == nullptr ? std::make_unique<VelkAudioProcessor>() : nullptr),
+          processor (given != nullptr ? *given : *ownProcessor)
+    {
+        if (prepared)
+            processor.prepareToPlay (48000.0, 512);
+
+        editor = std::make_unique<VelkAudioProcessorEditor> (processor);
+        window = std::make_unique<DesktopWindow> (host, VelkAudioProcessorEditor::editorWidth,
+                                                  VelkAudioProcessorEditor::editorHeight, takeFocus);
+        host.addAndMakeVisible (*editor);
+        // X's own enter, leave and focus events for the new window come in late; a click sent
+        // among them may lose its press.
+        runFor (200);
+    }
 };
-
-inline juce::RangedAudioParameter& param (VelkAudioProcessor& p, const char* id) { return *p.apvts.getParameter (id); }
-
-inline void setPlain (VelkAudioProcessor& p, const char* id, float plain)
-{
-    auto& parameter = param (p, id);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
-}
-
-inline float livePlain (VelkAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
-
-// A parameter's plain value as stored in a slot.
-inline float slotPlain (VelkAudioProcessor& p, int slot, const char* id)
-{
-    juce::ValueTree tree;
-    if (! p.getSlotStateTree (slot, tree))
-        return -1000.0f;
-    for (const auto& row : tree)
-        if (row.getProperty ("id").toString() == id)
-            return (float) row.getProperty ("value");
-    return -1000.0f;
-}
-
-inline juce::String slotName (VelkAudioProcessor& p, int slot)
-{
-    juce::String names[2];
-    p.getSlotPresetNames (names[0], names[1]);
-    return names[slot];
-}
 } // namespace velk::test

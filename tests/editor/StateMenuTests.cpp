@@ -213,7 +213,7 @@ TEST_F (StateMenu, ResetGivesTheSlotDefaultsAndAFactoryNameWhetherActiveOrNot)
     {
         OpenEditor e;
         auto& p = e.processor;
-        auto& defaultCompression = param (p, ParamIDs::velkCompression);
+        auto& defaultCompression = parameterOf (p, ParamIDs::velkCompression);
         const auto defaultPlain = defaultCompression.convertFrom0to1 (defaultCompression.getDefaultValue());
 
         // Both slots away from the defaults, bypass on, and B holding its own state.
@@ -330,4 +330,56 @@ TEST_F (StateMenu, AMenuThatOutlivesItsEditorDoesNothingWhenClicked)
         reset->onClick();
     EXPECT_EQ (livePlain (p, ParamIDs::velkCompression), 9.0f);
     EXPECT_TRUE (runUntil ([&] { return reset.getComponent() == nullptr; })) << "the menu goes with its box";
+}
+
+// Right-click B, "Copy state", then at once a click on B and a key. A busy editor reads them from the X
+// queue in one go; a quicker one has run the close's messages first. Either way the closed menu is still
+// fading, and the real pointer is on B: a call-out still modal then would swallow the click as one meant
+// to dismiss it.
+TEST_F (StateMenu, AClickAndAKeyRightAfterAChoiceReachTheEditor)
+{
+    struct Case
+    {
+        const char* what;
+        int messagesBeforeTheClickMs;
+    };
+    for (const auto& c : { Case { "read in one go", 0 }, Case { "during the fade", 100 } })
+    {
+        OpenEditor e;
+        auto& p = e.processor;
+        ASSERT_EQ (p.getActiveSlot(), 0) << c.what;
+        ASSERT_EQ (livePlain (p, ParamIDs::bypassOn), 0.0f) << c.what;
+
+        e.rightClick (e.editor->slotBButton);
+        ASSERT_TRUE (runUntil ([&] { return e.menuBox() != nullptr && e.menuBox()->getAlpha() == 1.0f; })) << c.what;
+        runFor (250); // as long as a user takes to choose: a call-out treats its first 200 ms apart
+        auto* copyState = e.menuRow ("Copy state");
+        ASSERT_NE (copyState, nullptr) << c.what;
+
+        auto* peer = e.window->peer();
+        ASSERT_NE (peer, nullptr);
+        const auto plain = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+        auto time = juce::Time::currentTimeMillis() + 1000;
+        const auto clickAt = [&] (juce::Component& target)
+        {
+            // The call-out asks X where the pointer is, not the event.
+            juce::Desktop::setMousePosition (target.getScreenBounds().getCentre());
+            for (const auto& mods : { plain, plain.withFlags (juce::ModifierKeys::leftButtonModifier), plain })
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, e.centreOf (target), mods,
+                                        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                        time += 300);
+        };
+
+        clickAt (*copyState);
+        if (c.messagesBeforeTheClickMs > 0)
+            runFor (c.messagesBeforeTheClickMs);
+        clickAt (e.editor->slotBButton);
+        peer->handleKeyPress (juce::KeyPress ('B', {}, 'b'));
+        runFor (50);
+
+        EXPECT_FALSE (getSlotStateClipboard().blob.isEmpty()) << c.what << ": the row was not chosen";
+        EXPECT_EQ (p.getActiveSlot(), 1) << c.what << ": the click on B was lost";
+        EXPECT_EQ (livePlain (p, ParamIDs::bypassOn), 1.0f) << c.what << ": the key was lost";
+        e.waitUntilMenuGone();
+    }
 }
