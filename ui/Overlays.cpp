@@ -136,7 +136,6 @@ EphemeralOverlay::EphemeralOverlay()
 {
     setInterceptsMouseClicks (false, false);
     setVisible (false);
-    setAlpha (0.0f);
 }
 
 void EphemeralOverlay::startPhase (int newPhase, float fromAlpha, juce::uint32 now)
@@ -154,7 +153,7 @@ void EphemeralOverlay::flash (int newFadeInMs, int newFadeOutMs, float alpha, in
     targetAlpha = juce::jlimit (0.0f, 1.0f, alpha);
     repeatsLeft = juce::jmax (1, count);
     startPhase (0, 0.0f, zarnok::ui::UiClock::nowMs());
-    setAlpha (0.0f);
+    setOpacity (0.0f);
     setVisible (true);
     toFront (false);
     repaint();
@@ -168,14 +167,14 @@ void EphemeralOverlay::fadeInTo (float alpha)
     targetAlpha = juce::jlimit (0.0f, 1.0f, alpha);
     repeatsLeft = 1;
     startPhase (0, 0.0f, zarnok::ui::UiClock::nowMs());
-    setAlpha (0.0f);
+    setOpacity (0.0f);
     setVisible (true);
     repaint();
 }
 
 void EphemeralOverlay::fadeOut()
 {
-    if (! isVisible() && getAlpha() <= invisibleAlpha)
+    if (! isVisible() && getOpacity() <= invisibleAlpha)
         return;
 
     mode = fadingOutToHide;
@@ -183,20 +182,20 @@ void EphemeralOverlay::fadeOut()
     fadeOutMs = 250;
     targetAlpha = 0.0f;
     repeatsLeft = 1;
-    startPhase (1, getAlpha(), zarnok::ui::UiClock::nowMs());
+    startPhase (1, getOpacity(), zarnok::ui::UiClock::nowMs());
     setVisible (true);
     repaint();
 }
 
 void EphemeralOverlay::tick (juce::uint32 now)
 {
-    if (! isVisible() && getAlpha() <= invisibleAlpha)
+    if (! isVisible() && getOpacity() <= invisibleAlpha)
         return;
 
     if (phase == 0)
     {
         const auto t = elapsedFraction (now, phaseStartMs, (float) fadeInMs);
-        setAlpha (startAlpha + (targetAlpha - startAlpha) * t);
+        setOpacity (startAlpha + (targetAlpha - startAlpha) * t);
 
         if (t >= 1.0f && mode == flashing)
             startPhase (1, targetAlpha, now);
@@ -204,11 +203,11 @@ void EphemeralOverlay::tick (juce::uint32 now)
     else
     {
         const auto t = elapsedFraction (now, phaseStartMs, (float) fadeOutMs);
-        setAlpha (startAlpha * (1.0f - t));
+        setOpacity (startAlpha * (1.0f - t));
 
         if (t >= 1.0f)
         {
-            setAlpha (0.0f);
+            setOpacity (0.0f);
 
             if (mode == flashing && --repeatsLeft > 0)
                 startPhase (0, 0.0f, now);
@@ -217,8 +216,19 @@ void EphemeralOverlay::tick (juce::uint32 now)
         }
     }
 
-    // No repaint of its own: setAlpha and setVisible repaint when they change something, so a fade that
+    // No repaint of its own: setOpacity and setVisible repaint when they change something, so a fade that
     // has arrived (the bypass dimmer stays for as long as the bypass) costs nothing per tick.
+}
+
+void EphemeralOverlay::setOpacity (float newOpacity)
+{
+    const auto level = (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (newOpacity * 255.0));
+
+    if (level != opacityLevel)
+    {
+        opacityLevel = level;
+        repaint();
+    }
 }
 
 void EphemeralOverlay::setFillColour (juce::Colour colour)
@@ -244,7 +254,10 @@ void EphemeralOverlay::setRoundedCorners (bool topLeft, bool topRight, bool bott
 
 void EphemeralOverlay::paint (juce::Graphics& g)
 {
-    g.setColour (fillColour);
+    if (opacityLevel == 0)
+        return;
+
+    g.setColour (fillColour.withMultipliedAlpha (getOpacity()));
     fillCornerShape (g, getLocalBounds().toFloat(), cornerRadius,
                      { roundTopLeft, roundTopRight, roundBottomRight, roundBottomLeft });
 }

@@ -48,8 +48,10 @@ private:
 };
 
 // A flat rectangle that fades in and out over other components: a repeated flash, a fade in that
-// stays, or a fade out that hides. The opacity is the component's own alpha. Animated by the
-// owner's tick; the start of each fade reads the animation clock.
+// stays, or a fade out that hides. Animated by the owner's tick; the start of each fade reads the
+// animation clock. The fade's opacity multiplies the fill colour's alpha when painting instead of
+// being the component's alpha: JUCE paints a component with alpha below 1 through a layer image the
+// size of the repainted area, and the bypass dim lies over the meters, which repaint every frame.
 class EphemeralOverlay : public juce::Component
 {
 public:
@@ -70,11 +72,13 @@ public:
     float getCornerRadius() const noexcept { return cornerRadius; }
     int getMode() const noexcept { return mode; }
     int getRepeatsLeft() const noexcept { return repeatsLeft; }
+    float getOpacity() const noexcept { return (float) opacityLevel / 255.0f; }
 
     void paint (juce::Graphics& g) override;
 
 private:
     void startPhase (int newPhase, float fromAlpha, juce::uint32 now);
+    void setOpacity (float newOpacity);
 
     int mode = flashing;
     int fadeInMs = 50;
@@ -87,6 +91,9 @@ private:
     bool roundTopLeft = true, roundTopRight = true, roundBottomRight = true, roundBottomLeft = true;
     float cornerRadius = 12.0f;
     juce::Colour fillColour { 0x33ffffff };
+    // Kept as a byte, as JUCE keeps a component's alpha, so the fade has the same steps and a tick
+    // that arrives at an unchanged level repaints nothing.
+    juce::uint8 opacityLevel = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EphemeralOverlay)
 };

@@ -58,11 +58,11 @@ TEST_P (EditorDialogDim, TheDialogReplacesTheDimAndTheEditorShowsTheBypassStateA
     ASSERT_TRUE (closeDialog (editor, host));
     // A fade out reads as transparent a tick before it ends and hides the overlay: wait for both.
     const auto alpha = c.bypassedAtClose ? 0.72f : 0.0f;
-    EXPECT_TRUE (runUntil ([&] { return std::abs (editor.bypassDimOverlay.getAlpha() - alpha) < 0.005f
+    EXPECT_TRUE (runUntil ([&] { return std::abs (shownOpacity (editor.bypassDimOverlay) - alpha) < 0.005f
                                         && editor.bypassDimOverlay.isVisible() == c.bypassedAtClose; }, 1000));
     runFor (50);
     EXPECT_EQ (editor.bypassDimOverlay.isVisible(), c.bypassedAtClose);
-    EXPECT_NEAR (editor.bypassDimOverlay.getAlpha(), alpha, 0.005f);
+    EXPECT_NEAR (shownOpacity (editor.bypassDimOverlay), alpha, 0.005f);
     EXPECT_EQ (editor.ledImage.isVisible(), ! c.bypassedAtClose);
     EXPECT_TRUE (results.empty()) << "a dismissed dialog delivers no result";
 }

@@ -123,11 +123,11 @@ TEST_F (EditorLayout, OpeningWhileBypassedHidesTheLedAndFadesTheDimInBelowTheHea
 
     clock.advance (125);
     editor.timerCallback();
-    EXPECT_NEAR (dim.getAlpha(), 0.36f, 0.02f) << "half way through the fade in";
+    EXPECT_NEAR (shownOpacity (dim), 0.36f, 0.02f) << "half way through the fade in";
 
     clock.advance (500);
     editor.timerCallback();
-    EXPECT_NEAR (dim.getAlpha(), 0.72f, 0.005f);
+    EXPECT_NEAR (shownOpacity (dim), 0.72f, 0.005f);
     EXPECT_TRUE (dim.isVisible()) << "the dim stays while bypassed";
 }
 

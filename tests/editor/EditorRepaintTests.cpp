@@ -4,6 +4,7 @@
 
 #include "editor/VelkAudioProcessorEditor.h"
 #include "engine/ParameterIds.h"
+#include "ui/ControlTestSupport.h"
 #include "ui/RescaleEditor.h"
 #include "ui/UiHarness.h"
 #include "XMapState.h"
@@ -106,7 +107,7 @@ TEST_F (OpenEditor, RepaintsNothingWhileIdleAndWhileBypassedUnderItsDimmer)
 
     // The dimmer fades in over a quarter second and then stays: once it is there, nothing changes.
     processor.apvts.getParameter (ParamIDs::bypassOn)->setValueNotifyingHost (1.0f);
-    ASSERT_TRUE (runUntil ([this] { return std::abs (inner->bypassDimOverlay.getAlpha() - VelkAudioProcessorEditor::bypassDimAlpha) < 0.01f; }));
+    ASSERT_TRUE (runUntil ([this] { return std::abs (shownOpacity (inner->bypassDimOverlay) - VelkAudioProcessorEditor::bypassDimAlpha) < 0.01f; }));
     EXPECT_TRUE (paintsWhileIdle().empty()) << describe (probe.painted);
 
     processor.apvts.getParameter (ParamIDs::bypassOn)->setValueNotifyingHost (0.0f);

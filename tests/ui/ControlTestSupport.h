@@ -3,6 +3,7 @@
 // Helpers shared by the control tests: modifier keys held during harness events, hand-made mouse
 // events for direct calls, a backdrop that records what the control lets through, and pixel reads.
 
+#include "ui/Overlays.h"
 #include "ui/UiHarness.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -97,5 +98,18 @@ inline bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
     return std::abs (a.getAlpha() - b.getAlpha()) <= tolerance && std::abs (a.getRed() - b.getRed()) <= tolerance
         && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// How much of its fill colour an overlay lays over what lies beneath, 0..1: the pixel at its centre as
+// its parent would paint it (the component's own alpha included) over a transparent background.
+inline float shownOpacity (EphemeralOverlay& overlay)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, overlay.getWidth()), juce::jmax (1, overlay.getHeight()), true);
+    {
+        juce::Graphics g (image);
+        overlay.paintEntireComponent (g, false);
+    }
+    const auto centre = image.getBounds().getCentre();
+    return (float) image.getPixelAt (centre.x, centre.y).getAlpha() / (float) overlay.getFillColour().getAlpha();
 }
 } // namespace velk::test

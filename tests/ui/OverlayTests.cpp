@@ -1,10 +1,12 @@
 #include "ControlTestSupport.h"
 #include "support/CaseNames.h"
+#include "ui/CornerShape.h"
 #include "ui/Overlays.h"
 #include "ui/UiClock.h"
 #include "ui/ValueText.h"
 
 #include <optional>
+#include <tuple>
 
 namespace
 {
@@ -217,6 +219,8 @@ struct OverlayTimeline : public ::testing::Test
         parent.addChildComponent (overlay);
         parent.addAndMakeVisible (other);
         overlay.setBounds (0, 0, 100, 100);
+        // Opaque, as the bypass dim is, so a pixel shows the opacity to a 255th.
+        overlay.setFillColour (juce::Colours::black);
     }
 
     struct Step
@@ -231,8 +235,8 @@ struct OverlayTimeline : public ::testing::Test
         for (const auto& step : steps)
         {
             overlay.tick (start + step.ms);
-            // The component keeps its alpha as a byte.
-            EXPECT_NEAR (overlay.getAlpha(), step.alpha, 0.6f / 255.0f) << step.ms << " ms";
+            // The opacity moves in steps of a 255th.
+            EXPECT_NEAR (shownOpacity (overlay), step.alpha, 0.6f / 255.0f) << step.ms << " ms";
             EXPECT_EQ (overlay.isVisible(), step.visible) << step.ms << " ms";
         }
     }
@@ -245,7 +249,7 @@ struct OverlayTimeline : public ::testing::Test
 TEST_F (OverlayTimeline, StartsHiddenTransparentAndIgnoresClicks)
 {
     EXPECT_FALSE (overlay.isVisible());
-    EXPECT_EQ (overlay.getAlpha(), 0.0f);
+    EXPECT_EQ (shownOpacity (overlay), 0.0f);
     EXPECT_FALSE (interceptsAnyClicks (overlay));
 }
 
@@ -298,10 +302,10 @@ TEST_F (OverlayTimeline, FadeInToStartsAgainFromTransparent)
 {
     overlay.fadeInTo (0.5f);
     overlay.tick (5250);
-    ASSERT_NEAR (overlay.getAlpha(), 0.5f, 0.01f);
+    ASSERT_NEAR (shownOpacity (overlay), 0.5f, 0.01f);
 
     overlay.fadeInTo (1.5f);
-    EXPECT_EQ (overlay.getAlpha(), 0.0f);
+    EXPECT_EQ (shownOpacity (overlay), 0.0f);
     expectTimeline (5000, { { 250, 1.0f, true } });
 }
 
@@ -316,12 +320,112 @@ TEST_F (OverlayTimeline, FadeOutInterruptsAFlashFromItsCurrentAlpha)
 {
     overlay.flash (100, 100, 0.8f, 3);
     overlay.tick (5050);
-    ASSERT_NEAR (overlay.getAlpha(), 0.4f, 0.01f);
+    ASSERT_NEAR (shownOpacity (overlay), 0.4f, 0.01f);
 
     clock.advance (50);
     overlay.fadeOut();
     expectTimeline (5050, { { 125, 0.2f, true }, { 250, 0.0f, false } });
 }
+
+//==============================================================================
+// The look the overlays had when their fade was the component's alpha, which JUCE paints through a
+// layer image: the fill drawn at full strength, then laid over the parent at that alpha.
+struct FadedThroughComponentAlpha : public juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        g.setColour (fill);
+        fillCornerShape (g, getLocalBounds().toFloat(), radius, { true, true, true, true });
+    }
+
+    juce::Colour fill;
+    float radius = 0.0f;
+};
+
+// Something for the overlay to dim: a gradient from the pedal's dark grey to a light blue.
+struct Backdrop : public juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2d2d2d), 0.0f, 0.0f, juce::Colour (0xffa0c8f0),
+                                                 (float) getWidth(), (float) getHeight(), false));
+        g.fillAll();
+    }
+};
+
+struct FadedLookCase
+{
+    const char* name;
+    juce::uint32 fill;
+    float radius;
+    float opacity;
+    float scale;
+};
+
+class OverlayFadedLook : public ::testing::TestWithParam<FadedLookCase>
+{
+};
+
+TEST_P (OverlayFadedLook, MatchesTheFillLaidOverThroughTheComponentAlpha)
+{
+    const auto& c = GetParam();
+    ScopedClockOverride clock;
+    const juce::Rectangle<int> area (6, 4, 48, 28);
+
+    Backdrop withOverlay, withReference;
+    for (auto* backdrop : { &withOverlay, &withReference })
+        backdrop->setSize (60, 36);
+
+    EphemeralOverlay overlay;
+    withOverlay.addChildComponent (overlay);
+    overlay.setBounds (area);
+    overlay.setFillColour (juce::Colour (c.fill));
+    overlay.setCornerRadius (c.radius);
+    overlay.fadeInTo (c.opacity);
+    overlay.tick (clock.get() + 250);
+
+    FadedThroughComponentAlpha reference;
+    withReference.addAndMakeVisible (reference);
+    reference.setBounds (area);
+    reference.fill = juce::Colour (c.fill);
+    reference.radius = c.radius;
+    reference.setAlpha (c.opacity);
+
+    // The fade is painted into the fill colour, so JUCE needs no layer image for each repaint beneath it.
+    EXPECT_EQ (overlay.getAlpha(), 1.0f);
+
+    const auto shown = withOverlay.createComponentSnapshot (withOverlay.getLocalBounds(), true, c.scale);
+    const auto expected = withReference.createComponentSnapshot (withReference.getLocalBounds(), true, c.scale);
+    saveIfRequested (shown, juce::String ("overlay-faded-") + c.name);
+
+    int worst = 0, atX = 0, atY = 0;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+        {
+            const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+            const auto difference = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                                std::abs (a.getBlue() - b.getBlue()));
+            if (difference > worst)
+                std::tie (worst, atX, atY) = std::make_tuple (difference, x, y);
+        }
+
+    EXPECT_LE (worst, 1) << "at " << atX << ", " << atY;
+
+    Backdrop bare;
+    bare.setSize (60, 36);
+    const auto centre = [&] (const juce::Image& image) { return image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2); };
+    EXPECT_FALSE (coloursMatch (centre (expected), centre (bare.createComponentSnapshot (bare.getLocalBounds(), true, c.scale)), 4))
+        << "the reference left the backdrop as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P (Overlay, OverlayFadedLook,
+                          ::testing::Values (FadedLookCase { "bypass dim", 0xff000000, 0.0f, 0.72f, 1.0f },
+                                             FadedLookCase { "bypass dim at 200 %", 0xff000000, 0.0f, 0.72f, 2.0f },
+                                             FadedLookCase { "bypass dim half way in", 0xff000000, 0.0f, 0.36f, 1.0f },
+                                             FadedLookCase { "click flash", 0xffffffff, 12.0f, 0.4f, 1.0f },
+                                             FadedLookCase { "click flash at 200 %", 0xffffffff, 12.0f, 0.4f, 2.0f },
+                                             FadedLookCase { "translucent default colour", 0x33ffffff, 12.0f, 0.4f, 1.0f }),
+                          NameOfCase());
 
 //==============================================================================
 struct CornerCase
@@ -339,11 +443,14 @@ class OverlayCorners : public ::testing::TestWithParam<CornerCase>
 TEST_P (OverlayCorners, RoundsOnlyTheFlaggedCorners)
 {
     const auto& c = GetParam();
+    ScopedClockOverride clock;
     EphemeralOverlay overlay;
     overlay.setBounds (0, 0, 40, 30);
     overlay.setFillColour (juce::Colours::white);
     overlay.setCornerRadius (c.radius);
     overlay.setRoundedCorners (c.topLeft, c.topRight, c.bottomRight, c.bottomLeft);
+    overlay.fadeInTo (1.0f);
+    overlay.tick (clock.get() + 250);
 
     const auto image = render (40, 30, [&] (juce::Graphics& g) { overlay.paint (g); });
     const juce::Point<int> corners[] = { { 0, 0 }, { 39, 0 }, { 39, 29 }, { 0, 29 } };
