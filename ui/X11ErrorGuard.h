@@ -13,10 +13,10 @@ namespace zarnok::ui
 // handler that was installed before.
 //
 // Editors share one guard. The first installs the handler; when the last goes, the handler is taken out
-// only once the message loop has run again, because the host tears the editor's window down after the
-// editor, and that window's own requests can still fail. JUCE's shutdown takes it out at the latest, before
-// the library can be unloaded. A handler that somebody installed after ours is never replaced. Made and
-// destroyed with the message manager locked; it does nothing on other platforms.
+// only once the message loop has run again: the plug-in wrapper destroys the editor's window after the
+// editor, and if the host destroyed it first, those requests fail too. JUCE's shutdown takes it out at
+// the latest, before the library can be unloaded. A handler that somebody installed after ours is never
+// replaced. Made and destroyed with the message manager locked; it does nothing on other platforms.
 class X11ErrorGuard final
 {
 public:
