@@ -225,7 +225,8 @@ public:
         std::unique_ptr<juce::MessageManagerLock> lock;
     };
     TeardownLock teardownLock;
-    // Before any window of ours exists, and gone after them (and under the teardown lock).
+    // In before the editor's window exists; destroyed under the teardown lock, it waits to come out
+    // until the wrapper has taken that window down.
     juce::SharedResourcePointer<zarnok::ui::X11ErrorGuard> x11ErrorGuard;
 
     std::array<SlotSnapshot, VelkAudioProcessor::numSlots> slotSnapshots;

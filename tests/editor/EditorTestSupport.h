@@ -8,6 +8,7 @@
 #include "engine/ParameterIds.h"
 #include "ui/ControlTestSupport.h"
 #include "support/CaseNames.h"
+#include "support/ParameterAccess.h"
 #include "ui/UiHarness.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,27 +22,6 @@
 
 namespace velk::test
 {
-inline juce::RangedAudioParameter& parameterOf (VelkAudioProcessor& processor, const juce::String& id)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    if (parameter == nullptr)
-        throw std::runtime_error (("no parameter " + id).toStdString());
-    return *parameter;
-}
-
-// As a host's automation or generic editor sets a parameter.
-inline void setPlain (VelkAudioProcessor& processor, const juce::String& id, float plain)
-{
-    auto& parameter = parameterOf (processor, id);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
-}
-
-// The value the signal chain reads.
-inline float livePlain (VelkAudioProcessor& processor, const juce::String& id)
-{
-    return processor.apvts.getRawParameterValue (id)->load();
-}
-
 // A parameter's plain value as stored in a slot.
 inline float slotPlain (VelkAudioProcessor& processor, int slot, const juce::String& id)
 {

@@ -196,7 +196,7 @@ TEST (SavedState, AnUnfilledSlotBTakesACopyOfSlotA)
 
     EXPECT_EQ (p.getActiveSlot(), 0);
     for (const auto& [id, value] : settingsA())
-        EXPECT_NEAR (plainValue (p, id), value, 1.0e-3f) << id;
+        EXPECT_NEAR (livePlain (p, id), value, 1.0e-3f) << id;
     EXPECT_TRUE (sameBytes (storedBlob (p, 0), storedBlob (p, 1)));
     EXPECT_EQ (names (p), std::make_pair (juce::String ("Drums/Kick Attack"), juce::String ("Drums/Kick Attack")));
     EXPECT_EQ (p.slotBaselineToString (0), p.slotBaselineToString (1));
@@ -260,7 +260,7 @@ TEST (SavedState, ADamagedSlotATakesACopyOfSlotBWhichBecomesActive)
         restore (p, chunkFromXml (*xml));
 
         EXPECT_EQ (p.getActiveSlot(), 1) << c.what;
-        EXPECT_NEAR (plainValue (p, "globalMix"), settingsB().at ("globalMix"), 1.0e-3f) << c.what;
+        EXPECT_NEAR (livePlain (p, "globalMix"), settingsB().at ("globalMix"), 1.0e-3f) << c.what;
         const auto a = treeFromBlob (storedBlob (p, 0));
         EXPECT_NEAR ((float) rowValue (a, "globalMix"), (c.readable ? settingsA() : settingsB()).at ("globalMix"), 1.0e-3f)
             << c.what;
@@ -301,13 +301,13 @@ TEST (SavedState, BypassFollowsTheChunkOnlyWhenItSaysSo)
 
         VelkAudioProcessor p;
         setPlain (p, "bypassOn", c.before);
-        BypassWatcher watcher (parameter (p, "bypassOn").getParameterIndex());
+        BypassWatcher watcher (parameterOf (p, "bypassOn").getParameterIndex());
         p.addListener (&watcher);
         restore (p, chunkFromXml (*xml));
         p.removeListener (&watcher);
 
         const auto label = c.attribute != nullptr ? c.attribute : "(absent)";
-        EXPECT_EQ (plainValue (p, "bypassOn"), c.after) << label;
+        EXPECT_EQ (livePlain (p, "bypassOn"), c.after) << label;
         if (c.attribute != nullptr)
         {
             ASSERT_FALSE (watcher.values.empty()) << label << ": the host must hear about it";
@@ -363,8 +363,8 @@ TEST (SavedState, OldChunksGetTheirFiltersSwitchedOff)
         VelkAudioProcessor p;
         restore (p, chunkFromXml (*xml));
 
-        EXPECT_EQ (plainValue (p, "hpfHz"), c.hpfOut) << c.hpfIn << " marked " << c.marked;
-        EXPECT_EQ (plainValue (p, "lpfHz"), c.lpfOut) << c.lpfIn << " marked " << c.marked;
+        EXPECT_EQ (livePlain (p, "hpfHz"), c.hpfOut) << c.hpfIn << " marked " << c.marked;
+        EXPECT_EQ (livePlain (p, "lpfHz"), c.lpfOut) << c.lpfIn << " marked " << c.marked;
         const auto b = treeFromBlob (storedBlob (p, 1));
         EXPECT_EQ (rowValue (b, "hpfHz"), c.hpfOut);
         EXPECT_EQ (rowValue (b, "lpfHz"), c.lpfOut);
@@ -420,7 +420,7 @@ TEST (SavedState, SavedBaselinesAreUsedOnlyWhenComplete)
             EXPECT_EQ (p.slotDirty[(size_t) slot].load(), c.used) << context;
             EXPECT_EQ (p.slotDirtyMask[(size_t) slot].load() != 0, c.used) << context;
             EXPECT_TRUE (p.slotHasBaseline[(size_t) slot].load()) << context;
-            const auto ownInputGain = parameter (p, "inputGain").convertTo0to1 (6.0f);
+            const auto ownInputGain = parameterOf (p, "inputGain").convertTo0to1 (6.0f);
             EXPECT_FLOAT_EQ (p.slotBaselines[(size_t) slot][0].load(), c.used ? 0.25f : ownInputGain) << context;
 
             const auto other = (size_t) (1 - slot);
@@ -451,7 +451,7 @@ TEST (SavedState, ChunkSizeLimitIsFourMebibytes)
     {
         VelkAudioProcessor p;
         restore (p, chunkOfSize (*xml, bytes));
-        EXPECT_EQ (plainValue (p, "globalMix") != 100.0f, accepted) << bytes << " bytes";
+        EXPECT_EQ (livePlain (p, "globalMix") != 100.0f, accepted) << bytes << " bytes";
     }
 }
 
@@ -518,7 +518,7 @@ TEST (SavedState, RootTagLetterCaseIsIgnored)
     xml->setTagName ("velkstatev1");
     VelkAudioProcessor p;
     restore (p, chunkFromXml (*xml));
-    EXPECT_NEAR (plainValue (p, "globalMix"), settingsA().at ("globalMix"), 1.0e-3f);
+    EXPECT_NEAR (livePlain (p, "globalMix"), settingsA().at ("globalMix"), 1.0e-3f);
 }
 
 TEST (SavedState, ARestoreBeforeTheFirstPrepareFillsBothSlotsForGood)
@@ -531,5 +531,5 @@ TEST (SavedState, ARestoreBeforeTheFirstPrepareFillsBothSlotsForGood)
     p.prepareToPlay (44100.0, 128);
     EXPECT_TRUE (sameBytes (storedBlob (p, 1), blobB));
     p.switchToSlotB();
-    EXPECT_NEAR (plainValue (p, "globalMix"), settingsB().at ("globalMix"), 1.0e-3f);
+    EXPECT_NEAR (livePlain (p, "globalMix"), settingsB().at ("globalMix"), 1.0e-3f);
 }

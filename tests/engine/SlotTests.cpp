@@ -60,8 +60,8 @@ TEST_F (Slots, SwitchingAwayAndBackRestoresEveryValueButNeverTheBypass)
 
     p.switchToSlotB();
     ASSERT_EQ (p.getActiveSlot(), 1);
-    EXPECT_EQ (plainValue (p, "bypassOn"), 1.0f);
-    EXPECT_EQ (plainValue (p, "inputGain"), 0.0f) << "B holds what the first prepare captured";
+    EXPECT_EQ (livePlain (p, "bypassOn"), 1.0f);
+    EXPECT_EQ (livePlain (p, "inputGain"), 0.0f) << "B holds what the first prepare captured";
     expectTreeHolds (treeFromBlob (storedBlob (p, 0)), settingsA(), "A's blob after leaving A");
 
     setPlainValues (p, settingsB());
@@ -70,7 +70,7 @@ TEST_F (Slots, SwitchingAwayAndBackRestoresEveryValueButNeverTheBypass)
 
     p.switchToSlotA();
     ASSERT_EQ (p.getActiveSlot(), 0);
-    EXPECT_EQ (plainValue (p, "bypassOn"), 0.0f);
+    EXPECT_EQ (livePlain (p, "bypassOn"), 0.0f);
     auto expectedA = liveA;
     expectedA["bypassOn"] = 0.0f;
     expectSameValues (normalisedValues (p), expectedA, "back on A");
@@ -239,9 +239,9 @@ TEST_F (Slots, CopyingIntoTheActiveSlotAppliesItAndKeepsTheBypass)
     ASSERT_TRUE (p.copySlot (1, 0));
 
     EXPECT_EQ (p.getActiveSlot(), 0);
-    EXPECT_EQ (plainValue (p, "bypassOn"), 1.0f);
+    EXPECT_EQ (livePlain (p, "bypassOn"), 1.0f);
     for (const auto& [id, value] : settingsB())
-        EXPECT_NEAR (parameter (p, id).getValue(), parameter (p, id).convertTo0to1 (value), 1.0e-6f) << id;
+        EXPECT_NEAR (parameterOf (p, id).getValue(), parameterOf (p, id).convertTo0to1 (value), 1.0e-6f) << id;
     juce::String nameA, nameB;
     p.getSlotPresetNames (nameA, nameB);
     EXPECT_EQ (nameA, "Drums/Big Snap");
@@ -296,8 +296,8 @@ TEST_F (Slots, ResettingTheInactiveSlotGivesItCleanDefaults)
     // Then B comes up with the defaults and clean.
     p.switchToSlotB();
     EXPECT_FALSE (p.slotDirty[1].load());
-    EXPECT_EQ (plainValue (p, "globalMix"), 100.0f);
-    EXPECT_EQ (plainValue (p, "bypassOn"), 1.0f);
+    EXPECT_EQ (livePlain (p, "globalMix"), 100.0f);
+    EXPECT_EQ (livePlain (p, "bypassOn"), 1.0f);
 }
 
 TEST_F (Slots, ResettingTheActiveSlotResetsTheLiveValuesButNotTheBypass)
@@ -310,8 +310,8 @@ TEST_F (Slots, ResettingTheActiveSlotResetsTheLiveValuesButNotTheBypass)
     ASSERT_TRUE (p.resetSlotToDefault (-3));
 
     for (const auto& [id, value] : settingsA())
-        EXPECT_EQ (parameter (p, id).getValue(), parameter (p, id).getDefaultValue()) << id;
-    EXPECT_EQ (plainValue (p, "bypassOn"), 1.0f);
+        EXPECT_EQ (parameterOf (p, id).getValue(), parameterOf (p, id).getDefaultValue()) << id;
+    EXPECT_EQ (livePlain (p, "bypassOn"), 1.0f);
     EXPECT_FALSE (p.slotDirty[0].load());
     setPlain (p, "velkCompression", 7.0f);
     EXPECT_TRUE (p.slotDirty[0].load()) << "the defaults are the new baseline";
@@ -349,12 +349,12 @@ TEST_F (Slots, SetSlotStateBlobAcceptsOnlyValidBlobsAndStoresThemStripped)
     EXPECT_FALSE (tree.hasProperty ("isStateA") || tree.hasProperty ("presetName") || hasRow (tree, "bypassOn"));
     EXPECT_EQ (tree["keep"].toString(), "1");
     EXPECT_EQ (rowValue (tree, "inputGain"), 4.0);
-    EXPECT_EQ (plainValue (p, "inputGain"), 0.0f) << "storing into the inactive slot leaves the live values";
-    EXPECT_EQ (plainValue (p, "bypassOn"), 0.0f);
+    EXPECT_EQ (livePlain (p, "inputGain"), 0.0f) << "storing into the inactive slot leaves the live values";
+    EXPECT_EQ (livePlain (p, "bypassOn"), 0.0f);
 
     ASSERT_TRUE (p.setSlotStateBlob (0, dressed));
-    EXPECT_EQ (plainValue (p, "inputGain"), 4.0f);
-    EXPECT_EQ (plainValue (p, "bypassOn"), 0.0f) << "bypass is global, not part of a slot";
+    EXPECT_EQ (livePlain (p, "inputGain"), 4.0f);
+    EXPECT_EQ (livePlain (p, "bypassOn"), 0.0f) << "bypass is global, not part of a slot";
 }
 
 TEST_F (Slots, SetSlotMetadataClampsTheBaselineAndNeedsOneForDirty)
@@ -429,7 +429,7 @@ TEST (DisplayResolution, ValuesCompareAsTheEditorShowsThem)
             << c.id << " " << c.a << " vs " << c.b;
 
     VelkAudioProcessor p;
-    const auto& gain = parameter (p, "inputGain");
+    const auto& gain = parameterOf (p, "inputGain");
     EXPECT_TRUE (VelkAudioProcessor::valuesEqualAtDisplayResolution (p.apvts, "inputGain", gain.convertTo0to1 (0.0f),
                                                                      gain.convertTo0to1 (0.004f)));
     EXPECT_FALSE (VelkAudioProcessor::valuesEqualAtDisplayResolution (p.apvts, "inputGain", gain.convertTo0to1 (0.0f),

@@ -5,6 +5,7 @@
 
 #include "engine/BlobCopy.h"
 #include "engine/VelkAudioProcessor.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,6 @@ namespace velk::test
 inline void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-inline juce::RangedAudioParameter& parameter (VelkAudioProcessor& p, const juce::String& id)
-{
-    auto* found = p.apvts.getParameter (id);
-    if (found == nullptr)
-        throw std::runtime_error ("no parameter " + id.toStdString());
-    return *found;
-}
-
-inline void setPlain (VelkAudioProcessor& p, const juce::String& id, float plain)
-{
-    auto& param = parameter (p, id);
-    param.setValueNotifyingHost (param.convertTo0to1 (plain));
-}
-
-inline float plainValue (VelkAudioProcessor& p, const juce::String& id)
-{
-    return p.apvts.getRawParameterValue (id)->load();
 }
 
 using PlainValues = std::map<juce::String, float>;
