@@ -58,6 +58,9 @@ LED = (176, 423, 56, 64)                 # lit while not bypassed
 BACKGROUND_SPOT = (360, 500)             # plain background, below the output fader
 INFO_PANEL_PATCH = (120, 84, 120, 56)    # inside the info panel, clear of the meters
 SETTINGS_PANEL_PATCH = (272, 80, 200, 56)  # inside the settings panel, above the knobs
+# Pointer travel, in the editor's own pixels, that sweeps a main knob's whole range. A drag moves the value
+# by its travel from the press, whatever the path, so where a drag ends is known before it starts.
+KNOB_DRAG_PIXELS = 500
 
 
 class Failure(Exception):
@@ -184,7 +187,6 @@ class AppRun:
         self.values, self.texts = self.values_by.setdefault("", {}), self.texts_by.setdefault("", {})
         self.views = {}             # instance tag -> (window, geometry, origin)
         self.pending = []
-        self.last_edit = 0.0
         self.process = None
         self.window = None
         self.origin = None
@@ -222,7 +224,6 @@ class AppRun:
                 tag = fields[5] if len(fields) > 5 else ""
                 self.values_by.setdefault(tag, {})[fields[1]] = float(fields[3])
                 self.texts_by.setdefault(tag, {})[fields[1]] = fields[4]
-                self.last_edit = time.monotonic()
             self.lines.put(fields)
 
     def stop(self):
@@ -247,17 +248,17 @@ class AppRun:
             time.sleep(0.02)
 
     def wait_for_value(self, juce_id, condition, what):
-        """Waits until velk-host has seen the parameter meet the condition and settle there."""
+        """Waits until velk-host has seen the parameter meet the condition. The script never takes a value from
+        here as a reference: velk-host polls, and a slow editor can pause for any time in the middle of a
+        gesture, so a value that merely stopped changing may be one the gesture was passing through."""
         pid = vst3_id(juce_id)
 
-        def settled():
+        def met():
             value = self.values.get(pid)
-            if value is not None and condition(value) and time.monotonic() - self.last_edit > 0.25:
-                return (value,)
-            return None
+            return value is not None and condition(value)
 
         try:
-            return wait_until(settled, 10, what)[0]
+            wait_until(met, 10, what)
         except Failure as failure:
             raise Failure(f"{failure}; output:\n" + "\n".join(self.log[-40:]))
 
@@ -358,6 +359,16 @@ class AppRun:
         args += ["sleep", "0.05", "mouseup", "1"]
         xdotool(*args)
 
+    def drag_knob(self, knob, juce_id, start, dy, what):
+        """Drags a main knob dy editor pixels down (up when negative) from the normalised value start, and
+        returns the value it ends at. A hosted editor is waited for until the host sees that value, which the
+        knob reaches only once the editor has taken the whole drag."""
+        end = min(1.0, max(0.0, start - dy / KNOB_DRAG_PIXELS))
+        self.drag(centre(knob), dy)
+        if self.kind == "vst3":
+            self.wait_for_value(juce_id, lambda v: abs(v - end) < 1e-4, what)
+        return end
+
     def move_away(self):
         """Parks the pointer on the plain background."""
         xdotool("mousemove", *self.to_screen(BACKGROUND_SPOT))
@@ -406,10 +417,8 @@ class AppRun:
         defaults = self.parameters.defaults
         compression, output = vst3_id("velkCompression"), vst3_id("velkOutput")
 
-        self.drag(centre(COMPRESSION_KNOB), -100)
-        if live:
-            moved = self.wait_for_value("velkCompression", lambda v: abs(v - defaults[compression]) > 0.1,
-                                       "the Compression knob moving")
+        self.compression_end = self.drag_knob(COMPRESSION_KNOB, "velkCompression", defaults[compression], -100,
+                                              "the Compression knob reaching the end of its drag")
 
         # Slot B starts as the state the plug-in was prepared with, slot A keeps the moved knob. (The
         # standalone has no audio device here, so it is never prepared and keeps to slot A.)
@@ -419,7 +428,8 @@ class AppRun:
                                "slot B bringing back the default Compression")
         self.click(centre(SLOT_A))
         if live:
-            self.wait_for_value("velkCompression", lambda v: abs(v - moved) < 1e-6, "slot A bringing back its Compression")
+            self.wait_for_value("velkCompression", lambda v: abs(v - self.compression_end) < 1e-4,
+                                "slot A bringing back its Compression")
 
         led = self.grab(LED)
         self.click(centre(FOOT_SWITCH))
@@ -441,9 +451,7 @@ class AppRun:
 
         # Alt-click resets a knob. A single click with Alt held, well apart from the drag before it, so
         # that a double click cannot be what resets it.
-        self.drag(centre(OUTPUT_KNOB), -80)
-        if live:
-            self.wait_for_value("velkOutput", lambda v: abs(v - defaults[output]) > 0.1, "the Output knob moving")
+        self.drag_knob(OUTPUT_KNOB, "velkOutput", defaults[output], -80, "the Output knob reaching the end of its drag")
         self.outwait_double_click()
         self.click(centre(OUTPUT_KNOB), modifier="alt")
         if live:
@@ -473,8 +481,8 @@ class AppRun:
         defaults = self.parameters.defaults
         compression, output, bypass = (vst3_id(i) for i in ("velkCompression", "velkOutput", "bypassOn"))
         problems = []
-        if abs(saved[compression] - defaults[compression]) < 0.1:
-            problems.append(f"Compression {saved[compression]} did not move from {defaults[compression]}")
+        if abs(saved[compression] - self.compression_end) > 1e-4:
+            problems.append(f"Compression {saved[compression]} is not where its drag ended, {self.compression_end}")
         if saved[bypass] < 0.5:
             problems.append(f"bypass is {saved[bypass]}, the foot switch should have turned it on")
         if abs(saved[output] - defaults[output]) > 1e-6:
@@ -605,7 +613,7 @@ class PresetRun(AppRun):
         def shown():
             text = self.texts.get(pid, self.parameters.default_texts[pid])
             number = shown_number(text)
-            return number is not None and abs(number - value) < 0.06 and time.monotonic() - self.last_edit > 0.25
+            return number is not None and abs(number - value) < 0.06
 
         try:
             wait_until(shown, 10, what)
@@ -721,15 +729,11 @@ class PresetRun(AppRun):
         first = self.preset_value("User/Test", "velkOutput")
 
         output = vst3_id("velkOutput")
-        output_before = self.values.get(output)
         self.move_away()
-        self.drag(centre(OUTPUT_KNOB), -60)
-        self.wait_for_value("velkOutput", lambda v: v != output_before, "the Output knob moving")
+        self.drag_knob(OUTPUT_KNOB, "velkOutput", self.values[output], -60, "the Output knob reaching the end of its drag")
         self.save_as("Test", expect_overwrite=True)
 
-        # The file must hold the Output the editor shows, which is no longer the first save's. The value is
-        # read once the overwrite is done, not after the drag: a slow build may still be taking the drag's
-        # last moves when the host's reports pause for a moment.
+        # The file must hold the Output the editor shows, which is no longer the first save's.
         def overwritten():
             saved, shown = self.preset_value("User/Test", "velkOutput"), shown_number(self.texts.get(output))
             return abs(saved - first) >= 0.06 and shown is not None and abs(saved - shown) < 0.06
@@ -808,15 +812,14 @@ class SlotRun(AppRun):
         compression = vst3_id("velkCompression")
 
         self.use("1")
-        self.drag(centre(COMPRESSION_KNOB), -100)
-        moved = self.wait_for_value("velkCompression", lambda v: abs(v - defaults[compression]) > 0.1,
-                                    "the Compression knob moving in the first instance")
+        self.compression_end = self.drag_knob(COMPRESSION_KNOB, "velkCompression", defaults[compression], -100,
+                                              "the Compression knob reaching the end of its drag in the first instance")
         self.choose(SLOT_A, "copy state", screenshot="-menu")
 
         self.use("2")
         self.click(centre(SLOT_B))
         self.choose(SLOT_B, "paste state", screenshot="-menu-paste")
-        self.wait_for_value("velkCompression", lambda v: abs(v - moved) < 1e-6,
+        self.wait_for_value("velkCompression", lambda v: abs(v - self.compression_end) < 1e-4,
                             "the pasted state reaching slot B of the second instance")
         self.choose(SLOT_B, "reset")
         self.wait_for_value("velkCompression", lambda v: abs(v - defaults[compression]) < 1e-6,
@@ -830,8 +833,8 @@ class SlotRun(AppRun):
         defaults = self.parameters.defaults
         compression = vst3_id("velkCompression")
         problems = []
-        if abs(first[compression] - defaults[compression]) < 0.1:
-            problems.append("the first instance lost its Compression")
+        if abs(first[compression] - self.compression_end) > 1e-4:
+            problems.append(f"the first instance kept Compression {first[compression]}, not {self.compression_end}")
         if abs(second[compression] - defaults[compression]) > 1e-6:
             problems.append(f"the second instance kept Compression {second[compression]} after Reset to default")
         state = saved_xml(f"{stem}-2{ext}")
