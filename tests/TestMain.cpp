@@ -1,6 +1,8 @@
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
+#include "support/TemporaryFolder.h"
+
 #include <cstdlib>
 
 namespace
@@ -8,9 +10,7 @@ namespace
 // Tests must never see the user's real settings or presets.
 juce::File makeTemporaryHome()
 {
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("velk-test-home", {}, false);
-    home.createDirectory();
+    auto home = makeTemporaryFolder ("velk-test-home");
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
     return home;

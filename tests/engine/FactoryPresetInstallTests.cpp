@@ -1,6 +1,7 @@
 #include "engine/EmbeddedResources.h"
 #include "engine/FactoryPresets.h"
 #include "engine/VelkAudioProcessor.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -142,9 +143,8 @@ protected:
         if (const char* previous = std::getenv ("XDG_CONFIG_HOME"))
             savedConfigHome = previous;
 
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("velk-factory-install", {}, false);
-        ASSERT_TRUE (folder.createDirectory());
+        folder = makeTemporaryFolder ("velk-factory-install");
+        ASSERT_NE (folder, juce::File());
         setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
         root = folder.getChildFile ("zarnok/VELK/Presets");
     }

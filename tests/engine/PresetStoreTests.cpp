@@ -1,6 +1,7 @@
 #include "engine/EmbeddedResources.h"
 #include "engine/FactoryPresets.h"
 #include "engine/VelkAudioProcessor.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +146,8 @@ class PresetStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("velk-preset-store", {}, false);
+        folder = makeTemporaryFolder ("velk-preset-store");
+        ASSERT_NE (folder, juce::File());
         home = folder.getChildFile ("home");
         config = folder.getChildFile ("config");
         ASSERT_TRUE (home.createDirectory());

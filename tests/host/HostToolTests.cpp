@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseNames.h"
+#include "support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,9 +95,8 @@ class WithTemporaryFolder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("velk-host-test", {}, false);
-        ASSERT_TRUE (folder.createDirectory());
+        folder = makeTemporaryFolder ("velk-host-test");
+        ASSERT_NE (folder, juce::File());
     }
 
     void TearDown() override { folder.deleteRecursively(); }

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include "support/TemporaryFolder.h"
+
 #include <cstdlib>
 
 namespace
@@ -10,9 +12,7 @@ namespace
 // Tests must never see the user's real settings or presets.
 juce::File makeTemporaryHome()
 {
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("velk-ui-test-home", {}, false);
-    home.createDirectory();
+    auto home = makeTemporaryFolder ("velk-ui-test-home");
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
     return home;

@@ -5,6 +5,7 @@
 // stand-in for the host's window.
 
 #include "support/SilentProcessor.h"
+#include "support/TemporaryFolder.h"
 #include "ui/UiHarness.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -74,9 +75,8 @@ class ScopedSettingsHome
 {
 public:
     ScopedSettingsHome()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("velk-settings", {}, false)),
-          created (root.createDirectory()),
+        : root (makeTemporaryFolder ("velk-settings")),
+          created (root != juce::File()),
           home (root.getChildFile ("home")),
           config (root.getChildFile ("config")),
           homeVariable ("HOME", home.getFullPathName()),
