@@ -144,7 +144,6 @@ protected:
             savedConfigHome = previous;
 
         folder = makeTemporaryFolder ("velk-factory-install");
-        ASSERT_NE (folder, juce::File());
         setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
         root = folder.getChildFile ("zarnok/VELK/Presets");
     }

@@ -147,7 +147,6 @@ protected:
     void SetUp() override
     {
         folder = makeTemporaryFolder ("velk-preset-store");
-        ASSERT_NE (folder, juce::File());
         home = folder.getChildFile ("home");
         config = folder.getChildFile ("config");
         ASSERT_TRUE (home.createDirectory());

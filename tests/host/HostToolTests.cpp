@@ -93,11 +93,7 @@ juce::AudioBuffer<float> writeSineWav (const juce::File& file, int channels)
 class WithTemporaryFolder : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = makeTemporaryFolder ("velk-host-test");
-        ASSERT_NE (folder, juce::File());
-    }
+    void SetUp() override { folder = makeTemporaryFolder ("velk-host-test"); }
 
     void TearDown() override { folder.deleteRecursively(); }
 

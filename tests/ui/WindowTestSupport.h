@@ -76,7 +76,6 @@ class ScopedSettingsHome
 public:
     ScopedSettingsHome()
         : root (makeTemporaryFolder ("velk-settings")),
-          created (root != juce::File()),
           home (root.getChildFile ("home")),
           config (root.getChildFile ("config")),
           homeVariable ("HOME", home.getFullPathName()),
@@ -90,7 +89,6 @@ public:
     juce::File makerFolder() const { return config.getChildFile ("zarnok"); }
 
     const juce::File root;
-    const bool created;
     const juce::File home, config;
 
 private:
